@@ -1,0 +1,36 @@
+// One running game: its services and its scene, built in two steps so that every check of the
+// input happens before anything is written to the save.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+
+namespace mm {
+
+class Game {
+public:
+    explicit Game(const Options& options);
+    ~Game();
+
+    // Builds the scene from its files; false with `error` set when they are not valid.
+    bool Build(std::string& error);
+    // Opens the save and analytics, then runs the scene's creation and start steps.
+    void Begin();
+    void Step(float dt);
+    // A clean stop: the frame's writes are committed.
+    void Shutdown();
+
+    Scene& GetScene() { return *scene; }
+    Services& GetServices() { return services; }
+
+private:
+    Options options;
+    Services services;  // declared before the scene: behaviours use it until the scene is gone
+    std::unique_ptr<Scene> scene;
+};
+
+}  // namespace mm

@@ -1,0 +1,17 @@
+// Runs the game with no window at a fixed 1/60 s step, as fast as it can.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace mm {
+
+class Game;
+class InputScript;
+
+inline constexpr float kFixedStep = 1.0f / 60.0f;
+
+// Steps until `frames` have run (forever when not given) or a stop signal arrives.
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script);
+
+}  // namespace mm

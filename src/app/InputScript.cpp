@@ -1,0 +1,118 @@
+#include "app/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace mm {
+
+std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file, error);
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& file, std::string& error) {
+    InputScript script;
+    script.file = file;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    double last = 0;
+    auto fail = [&](const std::string& what) {
+        error = file + ":" + std::to_string(number) + ": " + what;
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string timeWord;
+        if (!(words >> timeWord)) continue;
+        Event e;
+        e.line = number;
+        try {
+            size_t used = 0;
+            e.time = std::stod(timeWord, &used);
+            if (used != timeWord.size()) throw std::invalid_argument(timeWord);
+        } catch (const std::exception&) {
+            return fail("expected a time in seconds, found \"" + timeWord + "\"");
+        }
+        if (!std::isfinite(e.time) || e.time < 0) return fail("expected a time of 0 seconds or more");
+        if (e.time < last) return fail("times may not go back (" + timeWord + " after " + std::to_string(last) + ")");
+        last = e.time;
+        std::string verb;
+        if (!(words >> verb)) return fail("expected an event after the time: stick, press, move, release or button");
+        auto point = [&](float limit) -> bool {
+            if (!(words >> e.value.x >> e.value.y)) return false;
+            return limit <= 0 || (std::abs(e.value.x) <= limit && std::abs(e.value.y) <= limit);
+        };
+        if (verb == "stick") {
+            std::string first;
+            std::streampos at = words.tellg();
+            if (words >> first && first == "off") {
+                e.kind = Event::Kind::StickOff;
+            } else {
+                words.clear();
+                words.seekg(at);
+                e.kind = Event::Kind::Stick;
+                if (!point(1.0f)) return fail("expected \"stick X Y\" with X and Y in [-1, 1], or \"stick off\"");
+            }
+        } else if (verb == "press" || verb == "move") {
+            e.kind = verb == "press" ? Event::Kind::Press : Event::Kind::Move;
+            if (!point(0)) return fail("expected \"" + verb + " X Y\" with a screen point in pixels");
+        } else if (verb == "release") {
+            e.kind = Event::Kind::Release;
+        } else if (verb == "button") {
+            e.kind = Event::Kind::Button;
+            if (!(words >> e.path)) return fail("expected \"button PATH\" naming a scene object");
+        } else {
+            return fail("unknown event \"" + verb + "\": expected stick, press, move, release or button");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        script.events.push_back(std::move(e));
+    }
+    return script;
+}
+
+bool InputScript::Check(const Scene& scene, std::string& error) const {
+    for (const auto& e : events)
+        if (e.kind == Event::Kind::Button && !scene.Find(e.path)) {
+            error = file + ":" + std::to_string(e.line) + ": no scene object at \"" + e.path + "\"";
+            return false;
+        }
+    return true;
+}
+
+void InputScript::Apply(double time, Input& input, Scene& scene) {
+    constexpr double kTolerance = 1e-6;
+    while (next < events.size() && events[next].time <= time + kTolerance) {
+        const Event& e = events[next++];
+        switch (e.kind) {
+            case Event::Kind::Stick: input.SetStick(e.value); break;
+            case Event::Kind::StickOff: input.SetStick(std::nullopt); break;
+            case Event::Kind::Press: pointerDown = true; pointer = e.value; break;
+            case Event::Kind::Move: pointer = e.value; break;
+            case Event::Kind::Release: pointerDown = false; break;
+            case Event::Kind::Button:
+                if (GameObject* o = scene.Find(e.path))
+                    for (auto& b : o->Behaviours())
+                        if (b->IsActiveAndEnabled()) b->OnPointerClick();
+                break;
+        }
+        // Each press and release gets a frame of its own, so none is lost.
+        if (e.kind == Event::Kind::Press || e.kind == Event::Kind::Release) break;
+    }
+    input.SetPointer(pointerDown, pointer);
+}
+
+}  // namespace mm

@@ -1,0 +1,56 @@
+// Timed input for headless runs and tests, one event per line:
+//
+//   # a comment
+//   0.0  stick 0 1          hold the stick at (x, y), each in [-1, 1]
+//   3.0  stick off          let it go
+//   4.0  press 270 480      the pointer goes down at a screen point (pixels, origin bottom-left)
+//   4.1  move 300 480
+//   4.2  release
+//   5.0  button HUD/Shop    a UI press on the object at that path
+//
+// Times are seconds of game time and may not go back; an event applies in the first frame whose
+// time has reached it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace mm {
+
+class Scene;
+class Input;
+
+class InputScript {
+public:
+    struct Event {
+        enum class Kind { Stick, StickOff, Press, Move, Release, Button } kind;
+        double time = 0;
+        Vec2 value{0, 0};
+        std::string path;
+        int line = 0;
+    };
+
+    // Reads a file; on error returns nullopt and sets `error` to "file:line: what was expected".
+    static std::optional<InputScript> Load(const std::string& file, std::string& error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& file, std::string& error);
+
+    // Every `button` path must name an object of the scene.
+    bool Check(const Scene& scene, std::string& error) const;
+
+    // Feeds the events due by `time` into the input and presses buttons of the scene.
+    void Apply(double time, Input& input, Scene& scene);
+
+    const std::vector<Event>& Events() const { return events; }
+
+private:
+    std::string file;
+    std::vector<Event> events;
+    size_t next = 0;
+    bool pointerDown = false;
+    Vec2 pointer{0, 0};
+};
+
+}  // namespace mm

@@ -1,0 +1,29 @@
+// The command line of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mm {
+
+struct Options {
+    bool headless = false;
+    std::optional<int64_t> frames;  // stop after this many frames
+    uint64_t seed = 1;
+    std::string savePath;           // empty: the user's data folder
+    std::string dumpStatePath;      // "-" for standard output
+    std::string scriptPath;
+};
+
+// Parses argv; on bad input prints one message and returns the exit code to stop with.
+struct ParseResult {
+    Options options;
+    std::optional<int> exitCode;
+};
+ParseResult ParseOptions(int argc, char** argv);
+
+// $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
+std::string DefaultSavePath();
+
+}  // namespace mm

@@ -1,0 +1,181 @@
+// What the runtime knows of a behaviour class: its name, a factory, the fields the scene sets
+// and the named operations that buttons, animation events and delayed calls invoke.
+// A class describes itself once, in a static Describe(TypeBuilder<T>&), next to its fields.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/ObjectRef.h"
+
+namespace mm {
+
+class Behaviour;
+class GameObject;
+
+// A picture by name; the renderer turns names into images.
+struct Sprite {
+    std::string name;
+    bool operator==(const Sprite&) const = default;
+};
+
+// A surface look by name with its base colour.
+struct Material {
+    std::string name;
+    Color color;
+    bool operator==(const Material&) const = default;
+};
+
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material };
+
+struct BehaviourType;
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    bool isArray = false;
+    std::function<void*(Behaviour&)> address;  // the member, or the std::vector of them
+    // For Behaviour fields: the type referred to, and how to find it on an object.
+    std::function<const BehaviourType&()> target;
+    std::function<Behaviour*(GameObject&)> find;
+    // For Behaviour fields: rebind a Ref<T> (or one element of a vector of them) to an object.
+    std::function<void(void* ref, GameObject* object)> bind;
+    std::function<ObjectRef(const void* ref)> objectOf;
+    // For arrays: the length, one element's address, and a resize (new elements default).
+    std::function<size_t(void* array)> length;
+    std::function<void*(void* array, size_t i)> element;
+    std::function<void(void* array, size_t n)> resize;
+};
+
+struct Operation {
+    std::string name;
+    bool takesInt = false;
+    std::function<void(Behaviour&, int)> call;
+};
+
+struct BehaviourType {
+    std::string name;
+    std::function<std::unique_ptr<Behaviour>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<Operation> operations;
+    bool hasFrameStep = false;
+    int startOrder = 0;  // lower runs its start step first within one start pass
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const Operation* FindOperation(std::string_view n) const;
+};
+
+// Every described behaviour class by name, for scene data.
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    void Add(const BehaviourType& type);
+    const BehaviourType* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, const BehaviourType*, std::less<>> types;
+};
+
+template <class M>
+struct FieldKindOf;
+template <> struct FieldKindOf<int> { static constexpr FieldKind kind = FieldKind::Int; };
+template <> struct FieldKindOf<float> { static constexpr FieldKind kind = FieldKind::Float; };
+template <> struct FieldKindOf<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
+template <> struct FieldKindOf<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+template <> struct FieldKindOf<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
+template <> struct FieldKindOf<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
+template <> struct FieldKindOf<Color> { static constexpr FieldKind kind = FieldKind::Color; };
+template <> struct FieldKindOf<ObjectRef> { static constexpr FieldKind kind = FieldKind::Object; };
+template <> struct FieldKindOf<TemplateRef> { static constexpr FieldKind kind = FieldKind::Template; };
+template <> struct FieldKindOf<Sprite> { static constexpr FieldKind kind = FieldKind::Sprite; };
+template <> struct FieldKindOf<Material> { static constexpr FieldKind kind = FieldKind::Material; };
+template <class T> struct FieldKindOf<Ref<T>> { static constexpr FieldKind kind = FieldKind::Behaviour; };
+
+template <class T>
+const BehaviourType& TypeOf();
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(BehaviourType& t) : type(t) {}
+
+    TypeBuilder& Name(std::string n) {
+        type.name = std::move(n);
+        return *this;
+    }
+    TypeBuilder& StartFirst() {
+        type.startOrder = -1;
+        return *this;
+    }
+
+    template <class M>
+    TypeBuilder& Field(std::string n, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(n);
+        f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
+        Describe<M>(f);
+        type.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeBuilder& Operation(std::string n, void (T::*op)()) {
+        type.operations.push_back({std::move(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
+        return *this;
+    }
+    TypeBuilder& Operation(std::string n, void (T::*op)(int)) {
+        type.operations.push_back({std::move(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+        return *this;
+    }
+
+private:
+    template <class V>
+    struct IsVector : std::false_type {};
+    template <class V>
+    struct IsVector<std::vector<V>> : std::true_type {
+        using Element = V;
+    };
+    template <class V>
+    struct IsRef : std::false_type {};
+    template <class U>
+    struct IsRef<Ref<U>> : std::true_type {
+        using Target = U;
+    };
+
+    template <class M>
+    static void Describe(FieldInfo& f) {
+        if constexpr (IsVector<M>::value) {
+            using E = typename IsVector<M>::Element;
+            f.isArray = true;
+            f.length = [](void* a) { return static_cast<M*>(a)->size(); };
+            f.element = [](void* a, size_t i) -> void* { return &(*static_cast<M*>(a))[i]; };
+            f.resize = [](void* a, size_t n) { static_cast<M*>(a)->resize(n); };
+            DescribeElement<E>(f);
+        } else {
+            DescribeElement<M>(f);
+        }
+    }
+    template <class E>
+    static void DescribeElement(FieldInfo& f) {
+        f.kind = FieldKindOf<E>::kind;
+        if constexpr (IsRef<E>::value) {
+            using U = typename IsRef<E>::Target;
+            f.target = [] { return std::cref(TypeOf<U>()); };
+            f.find = [](GameObject& o) -> Behaviour* { return o.GetBehaviour<U>(); };
+            f.bind = [](void* ref, GameObject* o) {
+                *static_cast<Ref<U>*>(ref) = o ? Ref<U>(o->GetBehaviour<U>()) : Ref<U>();
+            };
+            f.objectOf = [](const void* ref) { return static_cast<const Ref<U>*>(ref)->Object(); };
+        }
+    }
+
+    BehaviourType& type;
+};
+
+}  // namespace mm

@@ -1,0 +1,35 @@
+// Pointer input as the runner feeds it: the primary pointer's state this frame and its screen
+// position in pixels (origin bottom-left, y up), and an optional stick that keys or a script
+// hold (it counts as a held pointer and drives the joystick's axes).
+#pragma once
+
+#include <optional>
+
+#include "platform/Math.h"
+
+namespace mm {
+
+class Input {
+public:
+    // Called by the runner once per frame, before the frame's step.
+    void SetPointer(bool down, Vec2 position);
+    void SetStick(std::optional<Vec2> axes) { stick = axes; }
+    void SetScreenSize(Vec2 size) { screenSize = size; }
+
+    bool PointerPressed() const { return down && !wasDown; }
+    bool PointerHeld() const { return down || stick.has_value(); }
+    bool PointerReleased() const { return !down && wasDown; }
+    bool PointerDown() const { return down; }  // the real pointer, without the stick
+    Vec2 PointerPosition() const { return position; }
+    const std::optional<Vec2>& Stick() const { return stick; }
+    Vec2 ScreenSize() const { return screenSize; }
+
+private:
+    bool down = false;
+    bool wasDown = false;
+    Vec2 position{0, 0};
+    std::optional<Vec2> stick;
+    Vec2 screenSize{540, 960};
+};
+
+}  // namespace mm

@@ -1,0 +1,37 @@
+// The runtime's services for one running game: log, random source, input, store, analytics and
+// haptics. Constructing a Services makes it the current one until it is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Analytics.h"
+#include "platform/Haptics.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Store.h"
+
+namespace mm {
+
+class Services {
+public:
+    explicit Services(uint64_t seed = 1);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    static Services& Get();
+
+    Log log;
+    Random random;
+    Input input;
+    std::unique_ptr<Store> store = std::make_unique<MemoryStore>();
+    std::unique_ptr<Analytics> analytics = std::make_unique<Analytics>();
+    std::unique_ptr<Haptics> haptics = std::make_unique<Haptics>();
+
+private:
+    Services* previous;
+};
+
+}  // namespace mm

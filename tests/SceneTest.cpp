@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+
+namespace mm::test {
+namespace {
+
+// Records every life-cycle step it gets into a shared journal.
+class Probe : public BehaviourOf<Probe> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    ObjectRef link;  // a reference that clones must remap
+    Ref<Probe> peer;
+
+    static void Describe(TypeBuilder<Probe>& t) {
+        t.Name("Probe").Field("link", &Probe::link).Field("peer", &Probe::peer);
+    }
+    void Note(const std::string& what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnStart() override { Note("start"); }
+    void OnFrame() override { Note("frame"); }
+    void OnEnable() override { Note("enable"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+// No per-frame step: it must not be walked every frame.
+class Quiet : public BehaviourOf<Quiet> {};
+
+Probe& AddProbe(GameObject& o, std::vector<std::string>& journal, std::string label) {
+    Probe& p = o.AddBehaviour<Probe>();
+    p.journal = &journal;
+    p.label = std::move(label);
+    return p;
+}
+
+TEST(SceneLoad, EveryCreationStepRunsBeforeAnyStartStep) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& a = w.scene.CreateObject("a");
+    GameObject& b = w.scene.CreateObject("b", &a);
+    GameObject& c = w.scene.CreateObject("c");
+    AddProbe(a, j, "a");
+    AddProbe(b, j, "b");
+    AddProbe(c, j, "c");
+    w.scene.Load();
+    ASSERT_EQ(j.size(), 9u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(j[i].substr(2), "create") << j[i];
+    for (int i = 6; i < 9; ++i) EXPECT_EQ(j[i].substr(2), "start") << j[i];
+}
+
+TEST(SceneLoad, StartFirstTypesStartBeforeOthers) {
+    struct First : BehaviourOf<First> {
+        std::vector<std::string>* journal;
+        static void Describe(TypeBuilder<First>& t) { t.Name("First").StartFirst(); }
+        void OnStart() override { journal->push_back("first"); }
+    };
+    TestWorld w;
+    std::vector<std::string> j;
+    AddProbe(w.scene.CreateObject("a"), j, "a");
+    w.scene.CreateObject("b").AddBehaviour<First>().journal = &j;
+    w.scene.Load();
+    std::vector<std::string> starts;
+    for (auto& s : j)
+        if (s.ends_with("start") || s == "first") starts.push_back(s);
+    EXPECT_EQ(starts, (std::vector<std::string>{"first", "a:start"}));
+}
+
+TEST(SceneLoad, InactiveObjectsAreCreatedButStartWhenFirstActive) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& panel = w.scene.CreateObject("panel");
+    panel.SetActive(false);
+    AddProbe(panel, j, "p");
+    w.scene.Load();
+    EXPECT_EQ(j, (std::vector<std::string>{"p:create"}));
+    w.Step();
+    panel.SetActive(true);
+    w.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"p:create", "p:enable", "p:start", "p:frame"}));
+}
+
+TEST(SceneFrame, ClonesAreCreatedAtOnceAndStartBeforeTheirFirstFrame) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& t = w.scene.CreateTemplate("coin");
+    AddProbe(t, j, "t");
+    w.scene.Load();
+    EXPECT_TRUE(j.empty()) << "a template is not in play";
+    GameObject& clone = w.scene.Instantiate(TemplateRef{ObjectRef(t)});
+    EXPECT_EQ(j, (std::vector<std::string>{"t:create", "t:enable"}));
+    w.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"t:create", "t:enable", "t:start", "t:frame"}));
+    EXPECT_TRUE(clone.ActiveInHierarchy());
+}
+
+TEST(SceneFrame, DestructionWaitsForTheEndOfTheFrame) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& a = w.scene.CreateObject("a");
+    GameObject& child = w.scene.CreateObject("child", &a);
+    AddProbe(child, j, "c");
+    w.scene.Load();
+    ObjectRef ra(a), rc(child);
+    w.scene.Destroy(a);
+    EXPECT_TRUE(ra) << "still readable until the destruction stage";
+    w.Step();
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rc) << "children go with their parent";
+    EXPECT_EQ(j.back(), "c:destroy");
+    EXPECT_EQ(w.scene.ObjectCount(), 0u);
+}
+
+TEST(SceneFrame, DestroyAfterADelay) {
+    struct Case {
+        float delay;
+        int framesAlive;  // frames after which it is still there
+    };
+    for (const Case c : {Case{0.5f, 29}, Case{1.0f / 60.0f, 0}, Case{2.0f, 119}}) {
+        TestWorld w;
+        GameObject& o = w.scene.CreateObject("o");
+        w.scene.Load();
+        ObjectRef r(o);
+        w.scene.Destroy(o, c.delay);
+        w.Step(c.framesAlive);
+        EXPECT_TRUE(r) << "delay " << c.delay;
+        w.Step();
+        EXPECT_FALSE(r) << "delay " << c.delay;
+    }
+}
+
+TEST(SceneHandles, ReadEmptyAfterDestructionEvenWhenTheSlotIsReused) {
+    TestWorld w;
+    GameObject& a = w.scene.CreateObject("a");
+    Probe& p = a.AddBehaviour<Probe>();
+    w.scene.Load();
+    ObjectRef ra(a);
+    Ref<Probe> rp(p);
+    w.scene.Destroy(a);
+    w.Step();
+    GameObject& b = w.scene.CreateObject("b");  // takes the freed slot
+    EXPECT_EQ(b.Id().index, ra.Id().index);
+    EXPECT_FALSE(ra);
+    EXPECT_EQ(ra.Get(), nullptr);
+    EXPECT_FALSE(rp);
+    EXPECT_EQ(rp.Get(), nullptr);
+}
+
+TEST(SceneClone, ReferencesInsideTheTemplatePointAtTheClone) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& outside = w.scene.CreateObject("outside");
+    GameObject& t = w.scene.CreateTemplate("monster");
+    GameObject& part = w.scene.CreateObject("part", &t);
+    Probe& partProbe = AddProbe(part, j, "part");
+    Probe& rootProbe = AddProbe(t, j, "root");
+    rootProbe.link = ObjectRef(part);
+    rootProbe.peer = Ref<Probe>(partProbe);
+    partProbe.link = ObjectRef(outside);
+    w.scene.Load();
+
+    GameObject& clone = w.scene.Instantiate(TemplateRef{ObjectRef(t)}, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+    Probe* cr = clone.GetBehaviour<Probe>();
+    GameObject* clonePart = clone.Child(0);
+    ASSERT_TRUE(cr && clonePart);
+    EXPECT_EQ(cr->link.Get(), clonePart);
+    EXPECT_EQ(cr->peer.Get(), clonePart->GetBehaviour<Probe>());
+    EXPECT_EQ(clonePart->GetBehaviour<Probe>()->link.Get(), &outside) << "outside references stay";
+    EXPECT_EQ(rootProbe.link.Get(), &part) << "the template is untouched";
+    EXPECT_FALSE(clone.IsTemplate());
+    EXPECT_EQ(clone.Position(), Vec3(1, 2, 3));
+}
+
+TEST(SceneTree, SiblingOrderAndFindByPath) {
+    TestWorld w;
+    GameObject& root = w.scene.CreateObject("map");
+    GameObject& p0 = w.scene.CreateObject("plot0", &root);
+    GameObject& p1 = w.scene.CreateObject("plot1", &root);
+    GameObject& p2 = w.scene.CreateObject("plot2", &root);
+    GameObject& bridge = w.scene.CreateObject("Bridge", &p1);
+    EXPECT_EQ(w.scene.Find("map/plot1/Bridge"), &bridge);
+    EXPECT_EQ(w.scene.Find("map/plot3"), nullptr);
+    EXPECT_EQ(w.scene.Find("map"), &root);
+    EXPECT_EQ(root.Find("plot2"), &p2);
+
+    p2.SetSiblingIndex(0);
+    EXPECT_EQ(root.Child(0), &p2);
+    EXPECT_EQ(root.Child(1), &p0);
+    EXPECT_EQ(p1.SiblingIndex(), 2);
+    p2.SetSiblingIndex(99);
+    EXPECT_EQ(root.Child(2), &p2);
+    EXPECT_EQ(root.Child(3), nullptr);
+}
+
+TEST(SceneTree, ReparentingKeepsOrDropsTheWorldPose) {
+    TestWorld w;
+    GameObject& parent = w.scene.CreateObject("parent");
+    parent.localPosition = {10, 0, 0};
+    parent.SetEulerAngles({0, 90, 0});
+    GameObject& o = w.scene.CreateObject("o");
+    o.localPosition = {0, 0, 5};
+
+    o.SetParent(&parent, true);
+    EXPECT_NEAR(glm::distance(o.Position(), Vec3(0, 0, 5)), 0, 1e-4);
+    o.SetParent(nullptr, true);
+    o.SetParent(&parent, false);
+    // (0,0,5) turned 90 degrees about Y points along +X.
+    EXPECT_NEAR(glm::distance(o.Position(), Vec3(15, 0, 0)), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(o.Forward(), Vec3(1, 0, 0)), 0, 1e-5);
+}
+
+TEST(SceneTree, DeactivatingAParentDisablesItsChildrenOnce) {
+    TestWorld w;
+    std::vector<std::string> j;
+    GameObject& a = w.scene.CreateObject("a");
+    GameObject& b = w.scene.CreateObject("b", &a);
+    AddProbe(b, j, "b");
+    w.scene.Load();
+    j.clear();
+    b.SetActive(false);
+    a.SetActive(false);
+    b.SetActive(true);  // still inside an inactive parent
+    EXPECT_EQ(j, (std::vector<std::string>{"b:disable"}));
+    a.SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"b:disable", "b:enable"}));
+    EXPECT_TRUE(b.ActiveInHierarchy());
+}
+
+TEST(SceneTree, FindWithTagSkipsInactiveObjects) {
+    TestWorld w;
+    GameObject& a = w.scene.CreateObject("a");
+    a.tag = "Player";
+    EXPECT_EQ(w.scene.FindWithTag("Player"), &a);
+    a.SetActive(false);
+    EXPECT_EQ(w.scene.FindWithTag("Player"), nullptr);
+}
+
+TEST(SceneTree, EulerAnglesRoundTrip) {
+    for (Vec3 e : {Vec3(0, 0, 0), Vec3(42.33f, 0, 0), Vec3(0, 270, 0), Vec3(10, 20, 30), Vec3(300, 45, 5)}) {
+        const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+        const Quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5) << e.x << "," << e.y << "," << e.z;
+    }
+    // A positive yaw turns +Z toward +X.
+    EXPECT_NEAR(glm::distance(QuatFromEuler({0, 90, 0}) * kForward, kRight), 0, 1e-5);
+}
+
+TEST(SceneFrame, OnlyBehavioursWithAFrameStepAreWalked) {
+    EXPECT_TRUE(TypeOf<Probe>().hasFrameStep);
+    EXPECT_FALSE(TypeOf<Quiet>().hasFrameStep);
+}
+
+}  // namespace
+}  // namespace mm::test
