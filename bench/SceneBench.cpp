@@ -1,6 +1,8 @@
 // The frame loop under a busy meadow: many objects, many per-frame steps, many waiting routines.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -33,13 +35,16 @@ void BM_SceneFrame(benchmark::State& state) {
     Services services(1);
     Scene scene;
     for (int i = 0; i < 10000; ++i) {
-        GameObject& o = scene.CreateObject("o" + std::to_string(i));
+        GameObject& o = scene.CreateObject(std::to_string(i));
         if (i < 2000) o.AddBehaviour<Spinner>();
         if (i >= 2000 && i < 3000) o.AddBehaviour<Waiter>();
     }
     scene.Load();
     scene.Step(1.0f / 60);
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) scene.Step(1.0f / 60);
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
     state.counters["routines"] = static_cast<double>(scene.RoutineCount());
 }

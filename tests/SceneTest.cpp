@@ -41,8 +41,8 @@ Probe& AddProbe(GameObject& o, std::vector<std::string>& journal, std::string la
 }
 
 TEST(SceneLoad, EveryCreationStepRunsBeforeAnyStartStep) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& a = w.scene.CreateObject("a");
     GameObject& b = w.scene.CreateObject("b", &a);
     GameObject& c = w.scene.CreateObject("c");
@@ -61,8 +61,8 @@ TEST(SceneLoad, StartFirstTypesStartBeforeOthers) {
         static void Describe(TypeBuilder<First>& t) { t.Name("First").StartFirst(); }
         void OnStart() override { journal->push_back("first"); }
     };
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     AddProbe(w.scene.CreateObject("a"), j, "a");
     w.scene.CreateObject("b").AddBehaviour<First>().journal = &j;
     w.scene.Load();
@@ -73,8 +73,8 @@ TEST(SceneLoad, StartFirstTypesStartBeforeOthers) {
 }
 
 TEST(SceneLoad, InactiveObjectsAreCreatedButStartWhenFirstActive) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& panel = w.scene.CreateObject("panel");
     panel.SetActive(false);
     AddProbe(panel, j, "p");
@@ -87,8 +87,8 @@ TEST(SceneLoad, InactiveObjectsAreCreatedButStartWhenFirstActive) {
 }
 
 TEST(SceneFrame, ClonesAreCreatedAtOnceAndStartBeforeTheirFirstFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& t = w.scene.CreateTemplate("coin");
     AddProbe(t, j, "t");
     w.scene.Load();
@@ -101,8 +101,8 @@ TEST(SceneFrame, ClonesAreCreatedAtOnceAndStartBeforeTheirFirstFrame) {
 }
 
 TEST(SceneFrame, DestructionWaitsForTheEndOfTheFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& a = w.scene.CreateObject("a");
     GameObject& child = w.scene.CreateObject("child", &a);
     AddProbe(child, j, "c");
@@ -153,8 +153,8 @@ TEST(SceneHandles, ReadEmptyAfterDestructionEvenWhenTheSlotIsReused) {
 }
 
 TEST(SceneClone, ReferencesInsideTheTemplatePointAtTheClone) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& outside = w.scene.CreateObject("outside");
     GameObject& t = w.scene.CreateTemplate("monster");
     GameObject& part = w.scene.CreateObject("part", &t);
@@ -216,8 +216,8 @@ TEST(SceneTree, ReparentingKeepsOrDropsTheWorldPose) {
 }
 
 TEST(SceneTree, DeactivatingAParentDisablesItsChildrenOnce) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
-    std::vector<std::string> j;
     GameObject& a = w.scene.CreateObject("a");
     GameObject& b = w.scene.CreateObject("b", &a);
     AddProbe(b, j, "b");

@@ -4,17 +4,27 @@
 #include "app/InputScript.h"
 #include "app/Signals.h"
 
+#include <chrono>
+#include <thread>
+
 namespace mm {
 
 void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script) {
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
+    // With no frame limit nobody waits for the result, so keep to the clock instead of spinning.
+    const bool paced = !frames;
+    auto due = std::chrono::steady_clock::now();
     for (int64_t n = 0; (!frames || n < *frames) && !StopRequested(); ++n) {
         if (script)
             script->Apply(scene.Time() + kFixedStep, input, scene);
         else
             input.SetPointer(false, input.PointerPosition());
         game.Step(kFixedStep);
+        if (paced) {
+            due += std::chrono::microseconds(static_cast<int64_t>(1e6 * kFixedStep));
+            std::this_thread::sleep_until(due);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Runs the game with no window at a fixed 1/60 s step, as fast as it can.
+// Runs the game with no window at a fixed 1/60 s step: as fast as it can for a number of frames,
+// at the pace of the clock when it runs until stopped.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "GameProcess.h"
+
+namespace mm::test {
+namespace {
+
+TEST(GameBinary, AHeadlessRunDumpsItsStateAndExitsCleanly) {
+    TempFolder dir;
+    auto run = RunGame("--headless --frames 120 --seed 7 --save '" + (dir.path / "save.db").string() +
+                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir.path / "state.json");
+    auto state = nlohmann::json::parse(in);
+    EXPECT_EQ(state["frames"], 120);
+    EXPECT_NEAR(state["time"].get<double>(), 2.0, 1e-6);
+    for (const char* key : {"store", "analytics", "log"}) EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
+    TempFolder dir;
+    std::ofstream(dir.path / "bad.txt") << "0 stick 0 1\n1.5 jump\n";
+    std::ofstream(dir.path / "ghost.txt") << "1 button Nowhere/Button\n";
+    const std::string save = (dir.path / "save.db").string();
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--frames lots", "--frames"},
+        {"--unknown", "--unknown"},
+    };
+    for (const auto& c : cases) {
+        auto run = RunGame("--headless --save '" + save + "' " + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(save)) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace mm::test
