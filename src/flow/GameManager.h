@@ -1,0 +1,48 @@
+// The game-flow controller: start-up and the tutorial check, the saved caught-kinds record, and the
+// tutorial query that many classes ask.
+#pragma once
+
+#include <array>
+
+#include "platform/Behaviour.h"
+
+namespace mm {
+
+class GameManager : public BehaviourOf<GameManager> {
+  public:
+    static inline GameManager* instance = nullptr;
+    static constexpr int kCaughtRecordSize = 16;
+
+    ObjectRef hyperballPopUp;
+    ObjectRef creaturesPopUp;
+    ObjectRef monsterpedia;
+    ObjectRef monsterpediaButton;  // child 0 is the new-entry badge
+    TemplateRef coinParticle;
+    TemplateRef gainedCanvas;
+    ObjectRef coinSpawner;
+    std::array<bool, kCaughtRecordSize> alreadyCaught{};
+    ObjectRef InGameUI;
+    ObjectRef map;  // its children are the plots
+    RoutineHandle sellingRoutine;
+    ObjectRef handTutorial;
+    int timesSold = 0;
+    int timesCaught = 0;
+    bool secondLevelHyperballs = false;
+
+    static void Describe(TypeBuilder<GameManager>& t);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    bool AmITutorial() const;
+    // Records a catch of `index` (0..15); true when it is the first catch of that kind.
+    bool SeeIfItFirstTime(int index);
+
+  private:
+    void SeeIfTutorialShouldStart();
+    void ResetDex();
+    void PopulateDex();
+};
+
+}  // namespace mm

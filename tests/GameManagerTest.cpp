@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "flow/GameManager.h"
+#include "flow/SaveKeys.h"
+
+namespace mm::test {
+namespace {
+
+// A game manager with its HUD book button (badge at child 0) and hand hint, over a given store.
+struct StartUpWorld : TestWorld {
+    explicit StartUpWorld(std::initializer_list<std::pair<const char*, int>> saved = {}) {
+        for (auto& [key, value] : saved)
+            services.store->SetInt(key, value);
+        services.store->Commit();
+        GameObject& button = scene.CreateObject("MonsterpediaButton");
+        scene.CreateObject("Badge", &button).SetActive(false);
+        GameObject& hand = scene.CreateObject("HandTutorial");
+        hand.SetActive(false);
+        manager = &scene.CreateObject("GameManager").AddBehaviour<GameManager>();
+        manager->monsterpediaButton = button;
+        manager->handTutorial = hand;
+    }
+    int Saved(std::string_view key, int fallback = -1) const { return services.store->GetInt(key, fallback); }
+    GameManager* manager;
+};
+
+TEST(GameManagerStartUp, ANewInstallationStartsTheTutorial) {
+    StartUpWorld w;
+    w.scene.Load();
+    EXPECT_EQ(GameManager::instance, w.manager);
+    EXPECT_TRUE(w.services.analytics->Initialized());
+    EXPECT_EQ(w.scene.targetFrameRate, 60);
+    EXPECT_TRUE(w.manager->AmITutorial());
+    EXPECT_EQ(w.Saved("Coins"), 0);
+    EXPECT_EQ(w.Saved("HyperballLvl2"), 0);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(w.Saved(keys::IndexedKey("MonsterCaught", n)), 0) << n;
+    EXPECT_FALSE(w.services.store->HasKey("Tutorial"));  // nothing writes 1
+    EXPECT_TRUE(w.manager->handTutorial->ActiveSelf());
+    w.Step(3);
+    EXPECT_EQ(w.services.analytics->Count("Started Tutorial"), 1);
+}
+
+TEST(GameManagerStartUp, TheTutorialFlagDecidesWhetherProgressIsReset) {
+    struct Case {
+        const char* name;
+        int tutorial;
+        bool reset;
+    };
+    const Case cases[] = {{"restart during the tutorial", 1, true}, {"start after the tutorial", 0, false}};
+    for (const auto& c : cases) {
+        StartUpWorld w(
+            {{"Tutorial", c.tutorial}, {"Coins", 40}, {"HyperballLvl2", 2}, {"MonsterCaught3", 1}});
+        w.scene.Load();
+        EXPECT_EQ(w.Saved("Coins"), c.reset ? 0 : 40) << c.name;
+        EXPECT_EQ(w.Saved("HyperballLvl2"), c.reset ? 0 : 2) << c.name;
+        EXPECT_EQ(w.Saved("MonsterCaught3"), c.reset ? 0 : 1) << c.name;
+        EXPECT_EQ(w.manager->alreadyCaught[3], !c.reset) << c.name;
+        EXPECT_EQ(w.services.analytics->Count("Started Tutorial"), c.reset ? 1 : 0) << c.name;
+        EXPECT_EQ(w.manager->handTutorial->ActiveSelf(), c.reset) << c.name;
+    }
+}
+
+TEST(GameManagerCatches, OnlyTheFirstCatchOfAKindIsRecorded) {
+    StartUpWorld w({{"Tutorial", 0}});
+    w.scene.Load();
+    GameObject& badge = *w.manager->monsterpediaButton->Child(0);
+    EXPECT_TRUE(w.manager->SeeIfItFirstTime(5));
+    EXPECT_EQ(w.Saved("MonsterCaught5"), 1);
+    EXPECT_TRUE(badge.ActiveSelf());
+    w.Step();  // the first catch is committed with its frame
+
+    badge.SetActive(false);
+    EXPECT_FALSE(w.manager->SeeIfItFirstTime(5));
+    EXPECT_FALSE(badge.ActiveSelf());
+    EXPECT_FALSE(w.services.store->HasPendingWrites());
+}
+
+}  // namespace
+}  // namespace mm::test
