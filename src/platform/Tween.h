@@ -80,7 +80,7 @@ Tween TweenLookAt(GameObject& target, Vec3 point, float duration, Vec3 up = kUp)
 // `vibrato` swings per second (at least 2 in all), the swing back limited to amount × elasticity.
 Tween TweenPunchPosition(GameObject& target, Vec3 amount, float duration, int vibrato = 10,
                          float elasticity = 1);
-// `amount` in local Euler degrees.
+// A turn about the object's own axis along `amount`, by its length in degrees: (0, 0, 30) is 30° about Z.
 Tween TweenPunchRotation(GameObject& target, Vec3 amount, float duration, int vibrato = 10,
                          float elasticity = 1);
 Tween TweenPunchScale(GameObject& target, Vec3 amount, float duration, int vibrato = 10,

@@ -16,7 +16,7 @@ constexpr double kTimeTolerance = 1e-6;  // as the scene's: sums of 1/60 s steps
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // A path through `segments` + 1 points equally spaced in time, the first and last at rest (zero),
-// with a smooth turn at every point so a swing slows before it reverses.
+// easing in and out of every point so a swing slows before it reverses.
 template <class Point>
 auto Waypoints(float e, int segments, Point point) {
     using V = decltype(point(0));
@@ -25,7 +25,7 @@ auto Waypoints(float e, int segments, Point point) {
     const float s = e * static_cast<float>(segments);
     const int j = std::min(static_cast<int>(s), segments - 1);
     const float f = s - static_cast<float>(j);
-    const float u = (1 - std::cos(f * kPi)) / 2;
+    const float u = f * f * (3 - 2 * f);
     return point(j) + (point(j + 1) - point(j)) * u;
 }
 
@@ -384,9 +384,14 @@ void Tweens::Apply(TweenState& t, GameObject& target, float e, int64_t cycle) {
             target.localScale = a + t.amount * Punch(e, Swings(t.count, t.duration), t.elasticity);
             break;
         case TweenKind::PunchRotation: {
+            // One turn about the amount's axis: the same as the Euler offset for a turn about one
+            // axis, and a third of the trigonometry.
             const float p = Punch(e, Swings(t.count, t.duration), t.elasticity);
+            const float size = glm::length(t.amount);
             target.localRotation =
-                p == 0 ? t.fromRotation : glm::normalize(t.fromRotation * QuatFromEuler(t.amount * p));
+                p == 0 || size == 0
+                    ? t.fromRotation
+                    : t.fromRotation * glm::angleAxis(glm::radians(size * p), t.amount / size);
             break;
         }
         case TweenKind::ShakeRotation: {
