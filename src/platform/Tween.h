@@ -21,7 +21,8 @@ class GameObject;
 class Tweens;
 
 // A handle to a tween; copies name the same tween. It reads as ended once the tween has ended or
-// was killed; every call on an ended or empty handle does nothing.
+// was killed; every call on an ended or empty handle does nothing. Keep it no longer than the scene
+// (in a behaviour's field, as the game does).
 class Tween {
   public:
     Tween() = default;

@@ -216,10 +216,11 @@ void Tweens::Advance(size_t index, double now, int64_t frame) {
 
 void Tweens::Update(size_t index, GameObject& target, int64_t cycle, float progress) {
     TweenState& t = tweens[index];
+    TweenExtras* x = t.extras.get();  // fetched first: a setter may start tweens and move `t`
     if (t.loopType == LoopType::Yoyo && cycle % 2)
         progress = 1 - progress;
     Apply(t, target, Evaluate(t.ease, progress), t.loopType == LoopType::Incremental ? cycle : 0);
-    if (TweenExtras* x = t.extras.get(); x && x->onUpdate)
+    if (x && x->onUpdate)
         x->onUpdate();
 }
 
