@@ -1,16 +1,20 @@
-// A small world for tests: services with an in-memory store and a scene stepped at 1/60 s.
+// A small world for tests: services with an in-memory store and a scene with tweens, stepped at 1/60 s.
 #pragma once
 
 #include "platform/Scene.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Services.h"
+#include "platform/Tweens.h"
 
 namespace mm::test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
 struct TestWorld {
-    explicit TestWorld(uint64_t seed = 1) : services(seed) { scene.AddSystem<ServicesFlush>(Stage::EndOfFrame); }
+    explicit TestWorld(uint64_t seed = 1) : services(seed) {
+        scene.AddSystem<Tweens>(Stage::Tweens, seed);
+        scene.AddSystem<ServicesFlush>(Stage::EndOfFrame);
+    }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) scene.Step(kDt);

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "platform/ServicesFlush.h"
+#include "platform/Tweens.h"
 
 namespace mm {
 
@@ -11,6 +12,7 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
 Game::~Game() { scene.reset(); }
 
 bool Game::Build(std::string&) {
+    scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
     scene->AddSystem<ServicesFlush>(Stage::EndOfFrame);
     return true;
 }
