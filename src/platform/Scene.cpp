@@ -97,7 +97,8 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 void Scene::DetachFromParent(GameObject& o) {
     GameObject* p = o.Parent();
     auto& list = p ? p->children : (o.isTemplate ? templates : roots);
-    std::erase(list, ObjectRef(o));
+    // From the back: clones and teardown remove the newest entries, so this stays cheap.
+    if (auto it = std::find(list.rbegin(), list.rend(), ObjectRef(o)); it != list.rend()) list.erase(std::next(it).base());
     o.parent = ObjectRef();
 }
 
