@@ -347,7 +347,7 @@ class Picky : public BehaviourOf<Picky> {
                 if (!o)
                     return std::string("no target");
                 return o->ChildCount() == 2 ? std::string()
-                                            : "\"" + o->Path() + "\" has " + std::to_string(o->ChildCount());
+                                            : o->Path() + " has " + std::to_string(o->ChildCount());
             });
     }
 };
@@ -364,7 +364,7 @@ TEST(SceneContract, ABrokenRuleIsNamedWithItsObject) {
          "[]", ""},
         {R"([{"name": "P", "children": [{"name": "A"}]},
              {"name": "Q", "children": [{"name": "R", "behaviours": [{"type": "Picky", "fields": {"target": "P"}}]}]}])",
-         "[]", "rule \"the target has two children\" of Picky on \"Q/R\" is broken: \"P\" has 1"},
+         "[]", "rule \"the target has two children\" of Picky on \"Q/R\" is broken: P has 1"},
         {"[]", R"([{"name": "T", "children": [{"name": "U", "behaviours": [{"type": "Picky"}]}]}])",
          "rule \"the target has two children\" of Picky on \"T/U\" (template) is broken: no target"},
     };
