@@ -130,5 +130,13 @@ void BM_LoadGameSizedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameSizedScene)->Unit(benchmark::kMillisecond);
 
+// The JSON parse alone, to tell its share of the load.
+void BM_ParseGameSizedScene(benchmark::State& state) {
+    const std::string text = GameSizedScene(12, 60, 120);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(text, nullptr, true, true));
+}
+BENCHMARK(BM_ParseGameSizedScene)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace mm
