@@ -249,7 +249,8 @@ const char* kCreatureTemplates = R"([
    ]},
   {"name": "Grumpy Creature", "template": "Creature", "scale": [2, 2, 2],
    "overrides": [
-     {"path": ".", "behaviours": [{"type": "Walker", "fields": {"steps": 9, "target": "./Body/Nose"}}]},
+     {"path": ".", "behaviours": [{"type": "Walker", "fields": {"steps": 9, "target": "./Body/Nose",
+                                                   "stops": [".", "./Body/Nose", "."]}}]},
      {"path": "Body/Eye", "active": false}
    ]}
 ])";
@@ -296,17 +297,22 @@ TEST(SceneFile, AVariantChangesOnlyWhatItNames) {
     // What the variant names.
     EXPECT_EQ(vw->steps, 9);
     EXPECT_EQ(vw->target.Get(), variant->Find("Body/Nose"));
+    ASSERT_EQ(vw->stops.size(), 3u) << "an overridden array is replaced, not merged";
+    EXPECT_EQ(vw->stops[0].Get(), variant);
+    EXPECT_EQ(vw->stops[1].Get(), variant->Find("Body/Nose"));
     EXPECT_FALSE(variant->Find("Body/Eye")->ActiveSelf());
     EXPECT_EQ(variant->localScale, Vec3(2));
     // What it leaves as the template has it, pointing into the variant's own tree.
     EXPECT_EQ(variant->tag, "Player");
     EXPECT_FLOAT_EQ(vw->speed, 2);
     EXPECT_EQ(vw->label, "base");
-    EXPECT_EQ(vw->stops[1].Get(), variant->Find("Body/Eye"));
+    EXPECT_EQ(vw->rows, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(vw->onPress.object.Get(), variant->Find("Body"));
     EXPECT_EQ(variant->Find("Body")->GetBehaviour<Walker>()->buddy.Get(), vw);
     // The template itself is untouched.
     EXPECT_EQ(bw->steps, 5);
     EXPECT_EQ(bw->target.Get(), base->Find("Body/Eye"));
+    EXPECT_EQ(bw->stops.size(), 2u);
     EXPECT_TRUE(base->Find("Body/Eye")->ActiveSelf());
     EXPECT_EQ(base->localScale, Vec3(1));
 }
