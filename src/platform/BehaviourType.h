@@ -3,6 +3,8 @@
 // A class describes itself once, in a static Describe(TypeBuilder<T>&), next to its fields.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
