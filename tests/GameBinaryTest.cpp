@@ -25,6 +25,8 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     TempFolder dir;
     std::ofstream(dir.path / "bad.txt") << "0 stick 0 1\n1.5 jump\n";
     std::ofstream(dir.path / "ghost.txt") << "1 button Nowhere/Button\n";
+    std::ofstream(dir.path / "scene.json") << R"({"objects": [{"name": "Map", "layer": "Lava"}]})";
+    std::ofstream(dir.path / "data.json") << R"({"type": "GameMegaDatabase", "monsterPrices": [1]})";
     const std::string save = (dir.path / "save.db").string();
     struct Case {
         std::string arguments;
@@ -32,8 +34,12 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
-        {"--script '" + (dir.path / "ghost.txt").string() + "'",
-         "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--scene '" + (dir.path / "scene.json").string() + "'",
+         "scene.json: /objects/0/layer: no layer named \"Lava\" in /layers"},
+        {"--data '" + (dir.path / "data.json").string() + "'",
+         "data.json: /monsterPrices: expected an array of 14 prices"},
+        {"--scene '" + (dir.path / "none.json").string() + "'", "none.json: cannot open the file"},
         {"--frames lots", "--frames"},
         {"--unknown", "--unknown"},
     };

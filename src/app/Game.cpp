@@ -1,5 +1,9 @@
 #include "app/Game.h"
 
+#include "content/DataAssetLoader.h"
+#include "content/GameTypes.h"
+#include "content/SceneContract.h"
+#include "content/SceneLoader.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Tweens.h"
 
@@ -11,8 +15,16 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
 
 Game::~Game() { scene.reset(); }
 
-bool Game::Build(std::string&) {
+bool Game::Build(std::string& error) {
     scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
+    RegisterGameTypes(TypeRegistry::instance());
+    if (!LoadGameMegaDatabase(options.dataPath, database, error)) return false;
+    SceneLoader loader(*scene, TypeRegistry::instance(), {{"GameMegaDatabase", &database}});
+    if (!loader.LoadFile(options.scenePath, error)) return false;
+    if (!CheckSceneContract(*scene, error)) {
+        error = options.scenePath + ": " + error;
+        return false;
+    }
     scene->AddSystem<ServicesFlush>(Stage::EndOfFrame);
     return true;
 }

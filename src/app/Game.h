@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "flow/GameMegaDatabase.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -16,7 +17,8 @@ public:
     explicit Game(const Options& options);
     ~Game();
 
-    // Builds the scene from its files; false with `error` set when they are not valid.
+    // Builds the scene from its files and checks its contract; false with `error` set when they
+    // are not valid. Nothing is written anywhere before Begin.
     bool Build(std::string& error);
     // Opens the save and analytics, then runs the scene's creation and start steps.
     void Begin();
@@ -30,6 +32,7 @@ public:
 private:
     Options options;
     Services services;  // declared before the scene: behaviours use it until the scene is gone
+    GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
 };
 

@@ -8,6 +8,8 @@ namespace mm {
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
+    o.scenePath = DefaultScenePath();
+    o.dataPath = DefaultDataPath();
     CLI::App app{"Monster Meadow: catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
@@ -15,6 +17,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
     app.add_option("--dump-state", o.dumpStatePath, "At exit, write the game's state as JSON to this file (- for stdout)");
     app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")->check(CLI::ExistingFile);
+    app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
+    app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -36,5 +40,9 @@ std::string DefaultSavePath() {
         base = ".";
     return base + "/monster-meadow/save.db";
 }
+
+std::string DefaultScenePath() { return MM_ASSETS_DIR "/scene.json"; }
+
+std::string DefaultDataPath() { return MM_ASSETS_DIR "/data.json"; }
 
 }  // namespace mm

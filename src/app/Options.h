@@ -14,6 +14,8 @@ struct Options {
     std::string savePath;           // empty: the user's data folder
     std::string dumpStatePath;      // "-" for standard output
     std::string scriptPath;
+    std::string scenePath;          // the scene file
+    std::string dataPath;           // the data asset file
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.
@@ -25,5 +27,8 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
+// The shipped files: assets/scene.json and assets/data.json.
+std::string DefaultScenePath();
+std::string DefaultDataPath();
 
 }  // namespace mm

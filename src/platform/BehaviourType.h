@@ -3,16 +3,21 @@
 // A class describes itself once, in a static Describe(TypeBuilder<T>&), next to its fields.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/DataAsset.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
+#include "platform/OperationBinding.h"
 
 namespace mm {
 
@@ -32,7 +37,11 @@ struct Material {
     bool operator==(const Material&) const = default;
 };
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material };
+// Enum: one of `enumNames`, stored as the enum value of that index. Asset: a loaded data asset.
+// Call: an OperationBinding.
+enum class FieldKind {
+    Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material, Enum, Asset, Call
+};
 
 struct BehaviourType;
 
@@ -41,6 +50,15 @@ struct FieldInfo {
     FieldKind kind;
     bool isArray = false;
     std::function<void*(Behaviour&)> address;  // the member, or the std::vector of them
+    bool required = false;                     // the scene must set it
+    // For arrays: the lengths the scene may give.
+    size_t minLength = 0;
+    size_t maxLength = SIZE_MAX;
+    // For Enum fields: the value names in enum order, and how to store one.
+    std::vector<std::string> enumNames;
+    std::function<void(void* member, int value)> setEnum;
+    // For Asset fields: stores the asset when it has the field's type, else false.
+    std::function<bool(void* member, const DataAsset& asset)> bindAsset;
     // For Behaviour fields: the type referred to, and how to find it on an object.
     std::function<const BehaviourType&()> target;
     std::function<Behaviour*(GameObject&)> find;
@@ -59,11 +77,19 @@ struct Operation {
     std::function<void(Behaviour&, int)> call;
 };
 
+// Something the code relies on about where a behaviour sits in the scene (child layout, tags,
+// names, layers). `check` returns an empty string when it holds, else what is wrong.
+struct SceneRule {
+    std::string name;
+    std::function<std::string(const Behaviour&)> check;
+};
+
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
+    std::vector<SceneRule> rules;
     bool hasFrameStep = false;
     int startOrder = 0;  // lower runs its start step first within one start pass
 
@@ -97,6 +123,8 @@ template <> struct FieldKindOf<TemplateRef> { static constexpr FieldKind kind = 
 template <> struct FieldKindOf<Sprite> { static constexpr FieldKind kind = FieldKind::Sprite; };
 template <> struct FieldKindOf<Material> { static constexpr FieldKind kind = FieldKind::Material; };
 template <class T> struct FieldKindOf<Ref<T>> { static constexpr FieldKind kind = FieldKind::Behaviour; };
+template <> struct FieldKindOf<OperationBinding> { static constexpr FieldKind kind = FieldKind::Call; };
+template <std::derived_from<DataAsset> T> struct FieldKindOf<const T*> { static constexpr FieldKind kind = FieldKind::Asset; };
 
 template <class T>
 const BehaviourType& TypeOf();
@@ -117,11 +145,43 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member) {
+        static_assert(!std::is_enum_v<M>, "an enum field needs its value names");
         FieldInfo f;
         f.name = std::move(n);
         f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
         Describe<M>(f);
         type.fields.push_back(std::move(f));
+        return *this;
+    }
+    // An enum (or array of enums) that the scene names by `names`, in the enum's order.
+    template <class M>
+    TypeBuilder& Field(std::string n, M T::*member, std::vector<std::string> names) {
+        FieldInfo f;
+        f.name = std::move(n);
+        f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
+        Describe<M>(f);
+        f.enumNames = std::move(names);
+        type.fields.push_back(std::move(f));
+        return *this;
+    }
+    // Modifiers of the field described last.
+    TypeBuilder& Required() {
+        type.fields.back().required = true;
+        return *this;
+    }
+    TypeBuilder& Length(size_t n) {
+        type.fields.back().minLength = type.fields.back().maxLength = n;
+        return *this;
+    }
+    TypeBuilder& MinLength(size_t n) {
+        type.fields.back().minLength = n;
+        return *this;
+    }
+
+    TypeBuilder& Rule(std::string n, std::function<std::string(const T&)> check) {
+        type.rules.push_back({std::move(n), [check = std::move(check)](const Behaviour& b) {
+                                  return check(static_cast<const T&>(b));
+                              }});
         return *this;
     }
 
@@ -163,7 +223,19 @@ private:
     }
     template <class E>
     static void DescribeElement(FieldInfo& f) {
-        f.kind = FieldKindOf<E>::kind;
+        if constexpr (std::is_enum_v<E>) {
+            f.kind = FieldKind::Enum;
+            f.setEnum = [](void* m, int v) { *static_cast<E*>(m) = static_cast<E>(v); };
+        } else {
+            f.kind = FieldKindOf<E>::kind;
+        }
+        if constexpr (std::is_pointer_v<E>) {
+            f.bindAsset = [](void* m, const DataAsset& a) {
+                auto* typed = dynamic_cast<E>(&a);
+                if (typed) *static_cast<E*>(m) = typed;
+                return typed != nullptr;
+            };
+        }
         if constexpr (IsRef<E>::value) {
             using U = typename IsRef<E>::Target;
             f.target = [] { return std::cref(TypeOf<U>()); };

@@ -95,6 +95,11 @@ GameObject* GameObject::Find(std::string_view path) const {
     return const_cast<GameObject*>(at);
 }
 
+std::string GameObject::Path() const {
+    const GameObject* p = Parent();
+    return p ? p->Path() + "/" + name : name;
+}
+
 bool GameObject::IsChildOf(const GameObject& ancestor) const {
     for (const GameObject* p = Parent(); p; p = p->Parent())
         if (p == &ancestor) return true;

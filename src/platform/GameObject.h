@@ -45,6 +45,7 @@ public:
     // Keeps the world pose when `keepWorld` is set, else keeps the local values.
     void SetParent(GameObject* parent, bool keepWorld = true);
     GameObject* Find(std::string_view path) const;  // "a/b/c" below this object
+    std::string Path() const;                       // "root/child/this", for messages
     bool IsChildOf(const GameObject& ancestor) const;
 
     // --- transform ---

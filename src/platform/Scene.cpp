@@ -10,7 +10,10 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;  // sums of 1/60 s steps drift by far less than this
 }
 
-Scene::Scene() { layerNames[0] = "Default"; }
+Scene::Scene() {
+    layerNames[0] = "Default";
+    collisionMasks.fill(~0u);
+}
 
 Scene::~Scene() {
     // Destroy with callbacks while the systems still exist, so behaviours can unregister.
@@ -102,6 +105,37 @@ void Scene::DetachFromParent(GameObject& o) {
     o.parent = ObjectRef();
 }
 
+// ---------------------------------------------------------------- layers
+
+void Scene::SetLayerName(int layer, std::string name) { layerNames[layer] = std::move(name); }
+
+const std::string& Scene::LayerName(int layer) const { return layerNames[layer]; }
+
+int Scene::LayerFromName(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < static_cast<int>(layerNames.size()); ++i)
+        if (layerNames[i] == name) return i;
+    return -1;
+}
+
+uint32_t Scene::LayerMask(std::initializer_list<std::string_view> names) const {
+    uint32_t mask = 0;
+    for (auto n : names)
+        if (const int layer = LayerFromName(n); layer >= 0) mask |= 1u << layer;
+    return mask;
+}
+
+void Scene::SetLayersCollide(int a, int b, bool collide) {
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (collide) {
+        collisionMasks[a] |= bitB;
+        collisionMasks[b] |= bitA;
+    } else {
+        collisionMasks[a] &= ~bitB;
+        collisionMasks[b] &= ~bitA;
+    }
+}
+
 // ---------------------------------------------------------------- templates and clones
 
 GameObject& Scene::CloneTree(const GameObject& source, GameObject* parent,
@@ -138,10 +172,13 @@ void Scene::RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, Gam
             if (GameObject* m = mapped(*r)) *r = ObjectRef(m);
         } else if (f.kind == FieldKind::Behaviour) {
             if (GameObject* m = mapped(f.objectOf(value))) f.bind(value, m);
+        } else if (f.kind == FieldKind::Call) {
+            auto* call = static_cast<OperationBinding*>(value);
+            if (GameObject* m = mapped(call->object)) call->object = ObjectRef(m);
         }
     };
     for (const FieldInfo& f : b.Type().fields) {
-        if (f.kind != FieldKind::Object && f.kind != FieldKind::Behaviour) continue;
+        if (f.kind != FieldKind::Object && f.kind != FieldKind::Behaviour && f.kind != FieldKind::Call) continue;
         void* value = f.address(b);
         if (f.isArray) {
             const size_t n = f.length(value);

@@ -51,6 +51,7 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     const std::vector<ObjectRef>& Roots() const { return roots; }
+    const std::vector<ObjectRef>& Templates() const { return templates; }
     size_t ObjectCount() const { return liveCount; }
 
     // --- layers ---
@@ -58,6 +59,10 @@ public:
     const std::string& LayerName(int layer) const;
     int LayerFromName(std::string_view name) const;  // -1 when no layer has that name
     uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
+    // Which layers touch in physics; every pair does until the scene says otherwise.
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const { return (collisionMasks[a] >> b) & 1u; }
+    uint32_t CollisionMask(int layer) const { return collisionMasks[layer]; }
 
     // --- the loop ---
     // Runs the creation step of every object in play, then the start step of every active one.
@@ -144,6 +149,7 @@ private:
     std::vector<ObjectRef> templates;
     size_t liveCount = 0;
     std::array<std::string, 32> layerNames;
+    std::array<uint32_t, 32> collisionMasks;
 
     std::vector<Behaviour*> pendingStart;
     std::vector<Behaviour*> startBatch;

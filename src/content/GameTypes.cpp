@@ -1,0 +1,10 @@
+// A type enters the list with one line here: registry.Add(TypeOf<T>()).
+// One explicit list, not self-registering statics: the game's classes live in static libraries,
+// where the linker drops an object file that nothing refers to, registration and all.
+#include "content/GameTypes.h"
+
+namespace mm {
+
+void RegisterGameTypes(TypeRegistry&) {}
+
+}  // namespace mm

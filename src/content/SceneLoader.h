@@ -1,0 +1,93 @@
+// Builds a scene from its JSON file: layers and the collision matrix, declared tags, materials,
+// templates (and variants of them), and the object tree with behaviours and their fields.
+//
+// The file, in short (every key but "objects" may be left out):
+//   "layers":           {"Default": 0, "Monster": 6, ...}          layer names by number
+//   "ignoreCollisions": [["Monster", "Player"], ...]               pairs of layers that never touch
+//   "tags":             ["Player", "Floor", ...]                   every tag but "Untagged" is declared
+//   "materials":        {"Grass": "#7cc653", ...}                  a material field names one of these
+//   "templates":        [object, ...]                              stored trees, cloned at run time
+//   "objects":          [object, ...]                              the roots of the scene
+// An object: "name", "tag", "layer" (by name), "active", "position", "rotation" (Euler degrees),
+// "scale", "behaviours": [{"type", "enabled", "fields": {...}}], "children": [object, ...].
+// With "template": "Name" an object starts as a copy of that template (a variant, in "templates",
+// or a placed copy, in "objects"); its own keys then set the copy's root, its behaviours and
+// children are added, and "overrides": [{"path": "Body/Eye", <object keys>, "behaviours":
+// [{"type", "enabled", "fields"}]}] change the named objects' existing behaviours.
+//
+// A reference names an object by path: "Map/Plot 3/Bridge" from a root of the scene, or "./Ring",
+// "..", "../Body" from the object that holds the field (so references inside a template point
+// into each copy of it). A template field names a template. An operation field is
+// {"object": path, "behaviour": "Type", "operation": "Name", "argument": 0}.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/JsonReader.h"
+#include "platform/BehaviourType.h"
+#include "platform/DataAsset.h"
+#include "platform/Scene.h"
+
+namespace mm {
+
+class SceneLoader {
+  public:
+    using Assets = std::map<std::string, const DataAsset*, std::less<>>;
+
+    SceneLoader(Scene& scene, const TypeRegistry& types, Assets assets);
+
+    // Builds the file into the scene, which must be empty and not loaded yet. False with `error`
+    // naming the file, the JSON pointer of the fault and what was expected; the scene then holds
+    // a partial build that must not be loaded.
+    bool LoadFile(const std::string& path, std::string& error);
+    bool LoadText(std::string_view text, std::string_view fileName, std::string& error);
+
+  private:
+    struct TemplateEntry {
+        const Json* entry;
+        std::string where;
+        TemplateRef built;
+    };
+    // A reference read before every object exists; resolved once all are built.
+    struct PendingReference {
+        Behaviour* behaviour;
+        const FieldInfo* field;
+        void* value;  // the member, or the array element
+        ObjectRef from;
+        std::string text;
+        std::string where;
+    };
+
+    void Build(const Json& root);
+    void ReadLayers(const Json& v, const std::string& where);
+    void ReadCollisions(const Json& v, const std::string& where);
+    void ReadTags(const Json& v, const std::string& where);
+    void ReadMaterials(const Json& v, const std::string& where);
+    void ReadTemplates(const Json& v, const std::string& where);
+
+    GameObject& BuildObject(const Json& v, const std::string& where, GameObject* parent, bool asTemplate);
+    void ApplyProperties(const Json& v, const std::string& where, GameObject& o);
+    void AddBehaviours(const Json& v, const std::string& where, GameObject& o);
+    void ApplyOverrides(const Json& v, const std::string& where, GameObject& root, size_t firstPending);
+    void SetFields(Behaviour& b, const Json& fields, const std::string& where, size_t dropPendingFrom);
+    void SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v, const std::string& where);
+
+    void ResolveReferences();
+    void Resolve(const PendingReference& r);
+    GameObject& FindObject(const GameObject& from, const std::string& path, const std::string& where) const;
+
+    Scene& scene;
+    const TypeRegistry& types;
+    Assets assets;
+    std::vector<std::string> tags;
+    std::map<std::string, Material, std::less<>> materials;
+    std::map<std::string, TemplateEntry, std::less<>> templates;
+    std::vector<std::string> expanding;  // templates being copied, to refuse a template based on itself
+    std::vector<PendingReference> pending;
+};
+
+}  // namespace mm
