@@ -3,8 +3,10 @@
 // where the linker drops an object file that nothing refers to, registration and all.
 #include "content/GameTypes.h"
 
+#include "flow/GameManager.h"
+
 namespace mm {
 
-void RegisterGameTypes(TypeRegistry&) {}
+void RegisterGameTypes(TypeRegistry& registry) { registry.Add(TypeOf<GameManager>()); }
 
 }  // namespace mm

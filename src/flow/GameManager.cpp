@@ -17,6 +17,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)
         .Field("coinSpawner", &GameManager::coinSpawner)
+        .Field("dB", &GameManager::dB)
         .Field("InGameUI", &GameManager::InGameUI)
         .Field("map", &GameManager::map)
         .Field("handTutorial", &GameManager::handTutorial);

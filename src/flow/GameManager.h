@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "flow/GameMegaDatabase.h"
 #include "platform/Behaviour.h"
 
 namespace mm {
@@ -20,6 +21,7 @@ class GameManager : public BehaviourOf<GameManager> {
     TemplateRef coinParticle;
     TemplateRef gainedCanvas;
     ObjectRef coinSpawner;
+    const GameMegaDatabase* dB = nullptr;
     std::array<bool, kCaughtRecordSize> alreadyCaught{};
     ObjectRef InGameUI;
     ObjectRef map;  // its children are the plots
