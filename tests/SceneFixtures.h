@@ -21,6 +21,17 @@ class Marker : public BehaviourOf<Marker> {
 
 enum class Mood { Calm, Cheerful, Grumpy };
 
+// A struct element with fields of its own, references among them.
+struct Leg {
+    std::string name;
+    ObjectRef foot;
+    std::vector<int> joints;
+
+    static void Describe(StructBuilder<Leg>& b) {
+        b.Field("name", &Leg::name).Field("foot", &Leg::foot).Field("joints", &Leg::joints);
+    }
+};
+
 class Walker : public BehaviourOf<Walker> {
   public:
     float speed = 0;  // required
@@ -42,6 +53,7 @@ class Walker : public BehaviourOf<Walker> {
     std::vector<int> rows;  // exactly three
     std::vector<ObjectRef> stops;
     std::vector<Mood> moods;
+    std::vector<Leg> legs;
 
     int jumps = 0;
     int counted = 0;
@@ -69,6 +81,7 @@ class Walker : public BehaviourOf<Walker> {
             .Length(3)
             .Field("stops", &Walker::stops)
             .Field("moods", &Walker::moods, {"Calm", "Cheerful", "Grumpy"})
+            .Field("legs", &Walker::legs)
             .Operation("Jump", &Walker::Jump)
             .Operation("Count", &Walker::Count);
     }

@@ -59,7 +59,8 @@ TEST(SceneFile, EveryKindOfValueLands) {
           "tint": "#ff000080", "mood": "Grumpy", "icon": "ball", "look": "Sand",
           "target": "Map/Plot 1", "spawn": "Coin", "marker": "Map/Plot 2", "buddy": ".", "prices": "Prices",
           "onPress": {"object": ".", "behaviour": "Walker", "operation": "Count", "argument": 7},
-          "rows": [1, 2, 3], "stops": ["Map", "Map/Plot 2"], "moods": ["Calm", "Cheerful"]}}]}
+          "rows": [1, 2, 3], "stops": ["Map", "Map/Plot 2"], "moods": ["Calm", "Cheerful"],
+          "legs": [{"name": "left", "foot": "Map/Plot 2", "joints": [1, 2]}, {"name": "right"}]}}]}
     ])",
                                   R"([{"name": "Coin"}])")))
         << f.error;
@@ -105,6 +106,11 @@ TEST(SceneFile, EveryKindOfValueLands) {
     ASSERT_EQ(w->stops.size(), 2u);
     EXPECT_EQ(w->stops[1].Get(), map.Child(1));
     EXPECT_EQ(w->moods, (std::vector<Mood>{Mood::Calm, Mood::Cheerful}));
+    ASSERT_EQ(w->legs.size(), 2u);
+    EXPECT_EQ(w->legs[0].name, "left");
+    EXPECT_EQ(w->legs[0].foot.Get(), map.Child(1));
+    EXPECT_EQ(w->legs[0].joints, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(w->legs[1].foot);
 
     EXPECT_TRUE(w->onPress.Invoke());
     EXPECT_EQ(w->counted, 7);
@@ -211,6 +217,10 @@ TEST(SceneFile, EachFaultGivesOneMessageWithItsPlace) {
          "test.json: /objects/1/behaviours/0/fields/onPress/object: \"M\" has no Walker"},
         {WithHeader(R"([{"template": "Loop"}])", R"([{"name": "Loop", "template": "Loop"}])"),
          "test.json: /templates/0/template: template \"Loop\" is based on itself"},
+        {withFields(R"({"speed": 1, "legs": [{"name": "left", "knee": 1}]})"),
+         "test.json: /objects/0/behaviours/0/fields/legs/0/knee: unknown field \"knee\"; expected one of: "},
+        {withFields(R"({"speed": 1, "legs": [{"foot": "Nowhere"}]})"),
+         "test.json: /objects/0/behaviours/0/fields/legs/0/foot: no object at \"Nowhere\""},
         {WithHeader(R"([{"template": "Nope"}])"),
          "test.json: /objects/0/template: no template named \"Nope\""},
         {WithHeader(R"([{"name": "A", "overrides": []}])"),

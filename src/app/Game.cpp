@@ -4,8 +4,10 @@
 #include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "platform/PlatformTypes.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Tweens.h"
+#include "platform/UiSystem.h"
 
 namespace mm {
 
@@ -16,7 +18,9 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
 Game::~Game() { scene.reset(); }
 
 bool Game::Build(std::string& error) {
+    scene->AddSystem<UiSystem>(Stage::Input);
     scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
+    RegisterPlatformTypes(TypeRegistry::instance());
     RegisterGameTypes(TypeRegistry::instance());
     if (!LoadGameMegaDatabase(options.dataPath, database, error)) return false;
     SceneLoader loader(*scene, TypeRegistry::instance(), {{"GameMegaDatabase", &database}});

@@ -6,6 +6,7 @@
 
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/UiSystem.h"
 
 namespace mm {
 
@@ -104,9 +105,7 @@ void InputScript::Apply(double time, Input& input, Scene& scene) {
             case Event::Kind::Move: pointer = e.value; break;
             case Event::Kind::Release: pointerDown = false; break;
             case Event::Kind::Button:
-                if (GameObject* o = scene.Find(e.path))
-                    for (auto& b : o->Behaviours())
-                        if (b->IsActiveAndEnabled()) b->OnPointerClick();
+                if (GameObject* o = scene.Find(e.path)) UiSystem::Click(*o);
                 break;
         }
         // Each press and release gets a frame of its own, so none is lost.

@@ -312,21 +312,26 @@ void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string&
         if (dropPendingFrom != kNoDrop)
             pending.erase(
                 std::remove_if(pending.begin() + static_cast<ptrdiff_t>(dropPendingFrom), pending.end(),
-                               [&](const PendingReference& r) { return r.behaviour == &b && r.field == f; }),
+                               [&](const PendingReference& r) { return r.behaviour == &b && r.topField == f; }),
                 pending.end());
-        void* member = f->address(b);
-        if (!f->isArray) {
-            SetValue(b, *f, member, value, at);
-            continue;
-        }
-        if (!value.is_array())
-            Expected(value, at, LengthText(*f));
-        if (value.size() < f->minLength || value.size() > f->maxLength)
-            Fail(at, "expected " + LengthText(*f) + ", got " + std::to_string(value.size()));
-        f->resize(member, value.size());
-        for (size_t i = 0; i < value.size(); ++i)
-            SetValue(b, *f, f->element(member, i), value[i], PathTo(at, i));
+        settingField = f;
+        SetMember(b, *f, f->address(b), value, at);
     }
+}
+
+void SceneLoader::SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& value,
+                            const std::string& at) {
+    if (!f.isArray) {
+        SetValue(b, f, member, value, at);
+        return;
+    }
+    if (!value.is_array())
+        Expected(value, at, LengthText(f));
+    if (value.size() < f.minLength || value.size() > f.maxLength)
+        Fail(at, "expected " + LengthText(f) + ", got " + std::to_string(value.size()));
+    f.resize(member, value.size());
+    for (size_t i = 0; i < value.size(); ++i)
+        SetValue(b, f, f.element(member, i), value[i], PathTo(at, i));
 }
 
 void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v,
@@ -384,6 +389,20 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
                      "data asset " + Quote(name) + " is not of the type that " + Quote(f.name) + " takes");
             return;
         }
+        case FieldKind::Struct: {
+            ExpectObject(v, where);
+            for (const auto& [key, memberValue] : v.items()) {
+                auto m = std::find_if(f.members.begin(), f.members.end(),
+                                      [&](const FieldInfo& candidate) { return candidate.name == key; });
+                if (m == f.members.end()) {
+                    std::vector<std::string> names;
+                    for (const auto& candidate : f.members) names.push_back(candidate.name);
+                    Fail(PathTo(where, key), "unknown field " + Quote(key) + "; expected one of: " + JoinNames(names));
+                }
+                SetMember(b, *m, m->member(value), memberValue, PathTo(where, key));
+            }
+            return;
+        }
         case FieldKind::Object:
         case FieldKind::Template:
         case FieldKind::Behaviour:
@@ -405,7 +424,7 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         return;
     }
     if (f.kind != FieldKind::Call) {
-        pending.push_back({&b, &f, value, ObjectRef(b.Object()), ReadName(v, where), where});
+        pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(v, where), where});
         return;
     }
     ExpectKeys(v, where, {"object", "behaviour", "operation", "argument"});
@@ -432,8 +451,8 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         call->argument = ReadInt(*it, argAt);
     }
     const std::string objectAt = PathTo(where, "object");
-    pending.push_back(
-        {&b, &f, value, ObjectRef(b.Object()), ReadName(Member(v, where, "object"), objectAt), objectAt});
+    pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()),
+                       ReadName(Member(v, where, "object"), objectAt), objectAt});
 }
 
 // ---------------------------------------------------------------- references

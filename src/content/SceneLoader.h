@@ -56,7 +56,8 @@ class SceneLoader {
     struct PendingReference {
         Behaviour* behaviour;
         const FieldInfo* field;
-        void* value;  // the member, or the array element
+        const FieldInfo* topField;  // the behaviour's field that holds it (itself, or a struct around it)
+        void* value;                // the member, or the array element
         ObjectRef from;
         std::string text;
         std::string where;
@@ -74,6 +75,8 @@ class SceneLoader {
     void AddBehaviours(const Json& v, const std::string& where, GameObject& o);
     void ApplyOverrides(const Json& v, const std::string& where, GameObject& root, size_t firstPending);
     void SetFields(Behaviour& b, const Json& fields, const std::string& where, size_t dropPendingFrom);
+    // One field's value: an array of elements or a single one.
+    void SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& v, const std::string& where);
     void SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v, const std::string& where);
 
     void ResolveReferences();
@@ -88,6 +91,7 @@ class SceneLoader {
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::vector<std::string> expanding;  // templates being copied, to refuse a template based on itself
     std::vector<PendingReference> pending;
+    const FieldInfo* settingField = nullptr;  // the behaviour's field being set now
 };
 
 }  // namespace mm

@@ -3,6 +3,7 @@
 // A class describes itself once, in a static Describe(TypeBuilder<T>&), next to its fields.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -37,11 +38,17 @@ struct Material {
     bool operator==(const Material&) const = default;
 };
 
-// Enum: one of `enumNames`, stored as the enum value of that index. Asset: a loaded data asset.
-// Call: an OperationBinding.
+// Enum: an `enum class E : int` stored as its int, named in data by EnumNames<E>.
+// Struct: an element with fields of its own (`members`), described by a static Describe(StructBuilder<S>&).
+// Asset: a loaded data asset. Call: an OperationBinding.
 enum class FieldKind {
-    Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material, Enum, Asset, Call
+    Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material, Enum, Struct, Asset, Call
 };
+
+// The names of an enum's values in data, in the order of their values from 0:
+//   template <> struct EnumNames<FillMethod> { static constexpr std::array names{"None", "Radial"}; };
+template <class E>
+struct EnumNames;
 
 struct BehaviourType;
 
@@ -50,7 +57,10 @@ struct FieldInfo {
     FieldKind kind;
     bool isArray = false;
     std::function<void*(Behaviour&)> address;  // the member, or the std::vector of them
-    bool required = false;                     // the scene must set it
+    // The same member from a pointer to its owner: the behaviour, or for a struct's members the struct.
+    std::function<void*(void* owner)> member;
+    std::vector<FieldInfo> members;  // Struct: the fields of one element
+    bool required = false;           // the scene must set it
     // For arrays: the lengths the scene may give.
     size_t minLength = 0;
     size_t maxLength = SIZE_MAX;
@@ -126,6 +136,53 @@ template <class T> struct FieldKindOf<Ref<T>> { static constexpr FieldKind kind 
 template <> struct FieldKindOf<OperationBinding> { static constexpr FieldKind kind = FieldKind::Call; };
 template <std::derived_from<DataAsset> T> struct FieldKindOf<const T*> { static constexpr FieldKind kind = FieldKind::Asset; };
 
+template <class S>
+class StructBuilder;
+
+namespace detail {
+template <class S>
+concept DescribedStruct = requires(StructBuilder<S>& b) { S::Describe(b); };
+template <class E>
+concept NamedEnum =
+    std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, int> && requires { EnumNames<E>::names; };
+
+template <class V>
+struct IsVector : std::false_type {};
+template <class V>
+struct IsVector<std::vector<V>> : std::true_type {
+    using Element = V;
+};
+template <class V>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {
+    using Target = U;
+};
+
+template <class M>
+void DescribeField(FieldInfo& f);
+}  // namespace detail
+
+// Describes the fields of a plain struct that behaviours hold (in arrays or alone).
+template <class S>
+class StructBuilder {
+public:
+    explicit StructBuilder(std::vector<FieldInfo>& m) : members(m) {}
+
+    template <class M>
+    StructBuilder& Field(std::string n, M S::*field) {
+        FieldInfo f;
+        f.name = std::move(n);
+        f.member = [field](void* owner) -> void* { return &(static_cast<S*>(owner)->*field); };
+        detail::DescribeField<M>(f);
+        members.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& members;
+};
+
 template <class T>
 const BehaviourType& TypeOf();
 
@@ -145,23 +202,21 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member) {
-        static_assert(!std::is_enum_v<M>, "an enum field needs its value names");
         FieldInfo f;
         f.name = std::move(n);
         f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
-        Describe<M>(f);
+        f.member = [member](void* owner) -> void* {
+            return &(static_cast<T&>(*static_cast<Behaviour*>(owner)).*member);
+        };
+        detail::DescribeField<M>(f);
         type.fields.push_back(std::move(f));
         return *this;
     }
     // An enum (or array of enums) that the scene names by `names`, in the enum's order.
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member, std::vector<std::string> names) {
-        FieldInfo f;
-        f.name = std::move(n);
-        f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
-        Describe<M>(f);
-        f.enumNames = std::move(names);
-        type.fields.push_back(std::move(f));
+        Field(std::move(n), member);
+        type.fields.back().enumNames = std::move(names);
         return *this;
     }
     // Modifiers of the field described last.
@@ -195,59 +250,56 @@ public:
     }
 
 private:
-    template <class V>
-    struct IsVector : std::false_type {};
-    template <class V>
-    struct IsVector<std::vector<V>> : std::true_type {
-        using Element = V;
-    };
-    template <class V>
-    struct IsRef : std::false_type {};
-    template <class U>
-    struct IsRef<Ref<U>> : std::true_type {
-        using Target = U;
-    };
-
-    template <class M>
-    static void Describe(FieldInfo& f) {
-        if constexpr (IsVector<M>::value) {
-            using E = typename IsVector<M>::Element;
-            f.isArray = true;
-            f.length = [](void* a) { return static_cast<M*>(a)->size(); };
-            f.element = [](void* a, size_t i) -> void* { return &(*static_cast<M*>(a))[i]; };
-            f.resize = [](void* a, size_t n) { static_cast<M*>(a)->resize(n); };
-            DescribeElement<E>(f);
-        } else {
-            DescribeElement<M>(f);
-        }
-    }
-    template <class E>
-    static void DescribeElement(FieldInfo& f) {
-        if constexpr (std::is_enum_v<E>) {
-            f.kind = FieldKind::Enum;
-            f.setEnum = [](void* m, int v) { *static_cast<E*>(m) = static_cast<E>(v); };
-        } else {
-            f.kind = FieldKindOf<E>::kind;
-        }
-        if constexpr (std::is_pointer_v<E>) {
-            f.bindAsset = [](void* m, const DataAsset& a) {
-                auto* typed = dynamic_cast<E>(&a);
-                if (typed) *static_cast<E*>(m) = typed;
-                return typed != nullptr;
-            };
-        }
-        if constexpr (IsRef<E>::value) {
-            using U = typename IsRef<E>::Target;
-            f.target = [] { return std::cref(TypeOf<U>()); };
-            f.find = [](GameObject& o) -> Behaviour* { return o.GetBehaviour<U>(); };
-            f.bind = [](void* ref, GameObject* o) {
-                *static_cast<Ref<U>*>(ref) = o ? Ref<U>(o->GetBehaviour<U>()) : Ref<U>();
-            };
-            f.objectOf = [](const void* ref) { return static_cast<const Ref<U>*>(ref)->Object(); };
-        }
-    }
-
     BehaviourType& type;
 };
+
+namespace detail {
+
+template <class E>
+void DescribeElement(FieldInfo& f) {
+    if constexpr (std::is_enum_v<E>) {
+        f.kind = FieldKind::Enum;
+        f.setEnum = [](void* m, int v) { *static_cast<E*>(m) = static_cast<E>(v); };
+        if constexpr (NamedEnum<E>)
+            for (const auto& n : EnumNames<E>::names) f.enumNames.emplace_back(n);
+    } else if constexpr (DescribedStruct<E>) {
+        f.kind = FieldKind::Struct;
+        StructBuilder<E> builder(f.members);
+        E::Describe(builder);
+    } else {
+        f.kind = FieldKindOf<E>::kind;
+    }
+    if constexpr (std::is_pointer_v<E>) {
+        f.bindAsset = [](void* m, const DataAsset& a) {
+            auto* typed = dynamic_cast<E>(&a);
+            if (typed) *static_cast<E*>(m) = typed;
+            return typed != nullptr;
+        };
+    }
+    if constexpr (IsRef<E>::value) {
+        using U = typename IsRef<E>::Target;
+        f.target = [] { return std::cref(TypeOf<U>()); };
+        f.find = [](GameObject& o) -> Behaviour* { return o.GetBehaviour<U>(); };
+        f.bind = [](void* ref, GameObject* o) {
+            *static_cast<Ref<U>*>(ref) = o ? Ref<U>(o->GetBehaviour<U>()) : Ref<U>();
+        };
+        f.objectOf = [](const void* ref) { return static_cast<const Ref<U>*>(ref)->Object(); };
+    }
+}
+
+template <class M>
+void DescribeField(FieldInfo& f) {
+    if constexpr (IsVector<M>::value) {
+        f.isArray = true;
+        f.length = [](void* a) { return static_cast<M*>(a)->size(); };
+        f.element = [](void* a, size_t i) -> void* { return &(*static_cast<M*>(a))[i]; };
+        f.resize = [](void* a, size_t n) { static_cast<M*>(a)->resize(n); };
+        DescribeElement<typename IsVector<M>::Element>(f);
+    } else {
+        DescribeElement<M>(f);
+    }
+}
+
+}  // namespace detail
 
 }  // namespace mm

@@ -4,6 +4,11 @@
 
 namespace mm {
 
+OperationBinding OperationBinding::Bind(GameObject& object, const BehaviourType& type, std::string_view operation,
+                                        int argument) {
+    return {ObjectRef(object), &type, type.FindOperation(operation), argument};
+}
+
 bool OperationBinding::Invoke() const {
     GameObject* o = object.Get();
     if (!o || !operation)

@@ -2,6 +2,8 @@
 // what a button press or an animation event does.
 #pragma once
 
+#include <string_view>
+
 #include "platform/ObjectRef.h"
 
 namespace mm {
@@ -14,6 +16,10 @@ struct OperationBinding {
     const BehaviourType* type = nullptr;
     const Operation* operation = nullptr;
     int argument = 0;  // passed when the operation takes an int
+
+    // Binds by operation name; an unknown name leaves the binding empty.
+    static OperationBinding Bind(GameObject& object, const BehaviourType& type, std::string_view operation,
+                                 int argument = 0);
 
     explicit operator bool() const { return operation != nullptr; }
     // Calls the operation on the object's first behaviour of `type`; false when the object or the

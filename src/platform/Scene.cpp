@@ -166,27 +166,32 @@ void Scene::RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, Gam
         auto it = map.find(r.Id().index);
         return it == map.end() ? nullptr : it->second;
     };
-    auto remapOne = [&](const FieldInfo& f, void* value) {
-        if (f.kind == FieldKind::Object) {
-            auto* r = static_cast<ObjectRef*>(value);
-            if (GameObject* m = mapped(*r)) *r = ObjectRef(m);
-        } else if (f.kind == FieldKind::Behaviour) {
-            if (GameObject* m = mapped(f.objectOf(value))) f.bind(value, m);
-        } else if (f.kind == FieldKind::Call) {
-            auto* call = static_cast<OperationBinding*>(value);
-            if (GameObject* m = mapped(call->object)) call->object = ObjectRef(m);
-        }
-    };
-    for (const FieldInfo& f : b.Type().fields) {
-        if (f.kind != FieldKind::Object && f.kind != FieldKind::Behaviour && f.kind != FieldKind::Call) continue;
-        void* value = f.address(b);
+    // Walks one field's value (one element, or each of an array), into struct members too.
+    auto remapField = [&](auto&& self, const FieldInfo& f, void* value) -> void {
+        auto remapOne = [&](void* v) {
+            if (f.kind == FieldKind::Object) {
+                auto* r = static_cast<ObjectRef*>(v);
+                if (GameObject* m = mapped(*r)) *r = ObjectRef(m);
+            } else if (f.kind == FieldKind::Behaviour) {
+                if (GameObject* m = mapped(f.objectOf(v))) f.bind(v, m);
+            } else if (f.kind == FieldKind::Call) {
+                auto* call = static_cast<OperationBinding*>(v);
+                if (GameObject* m = mapped(call->object)) call->object = ObjectRef(m);
+            } else if (f.kind == FieldKind::Struct) {
+                for (const FieldInfo& m : f.members) self(self, m, m.member(v));
+            }
+        };
         if (f.isArray) {
             const size_t n = f.length(value);
-            for (size_t i = 0; i < n; ++i) remapOne(f, f.element(value, i));
+            for (size_t i = 0; i < n; ++i) remapOne(f.element(value, i));
         } else {
-            remapOne(f, value);
+            remapOne(value);
         }
-    }
+    };
+    for (const FieldInfo& f : b.Type().fields)
+        if (f.kind == FieldKind::Object || f.kind == FieldKind::Behaviour || f.kind == FieldKind::Call ||
+            f.kind == FieldKind::Struct)
+            remapField(remapField, f, f.address(b));
 }
 
 GameObject& Scene::Instantiate(const TemplateRef& source, Vec3 position, Quat rotation, GameObject* parent) {
