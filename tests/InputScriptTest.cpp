@@ -58,7 +58,7 @@ TEST(InputScriptApply, APressAndItsReleaseInOneFrameStillTakeAFrameEach) {
     TestWorld w;
     Input& input = w.services.input;
     std::string error;
-    auto script = InputScript::Parse("0.01 press 10 20\n0.01 release\n0.5 stick 1 0", "s", error);
+    auto script = InputScript::Parse("0.01 press 10 20\n0.01 release\n0.5 stick 1 0\n1 stick off", "s", error);
     ASSERT_TRUE(script);
     script->Apply(1.0 / 60, input, w.scene);
     EXPECT_TRUE(input.PointerPressed());
@@ -69,6 +69,12 @@ TEST(InputScriptApply, APressAndItsReleaseInOneFrameStillTakeAFrameEach) {
     script->Apply(0.5, input, w.scene);
     ASSERT_TRUE(input.Stick());
     EXPECT_FLOAT_EQ(input.Stick()->x, 1);
+    EXPECT_TRUE(input.PointerHeld());
+    script->Apply(1.0, input, w.scene);
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_TRUE(input.PointerReleased()) << "letting the stick go is a release";
+    script->Apply(1.1, input, w.scene);
+    EXPECT_FALSE(input.PointerReleased());
 }
 
 }  // namespace

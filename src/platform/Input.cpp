@@ -4,6 +4,8 @@ namespace mm {
 
 void Input::SetPointer(bool isDown, Vec2 at) {
     wasDown = down;
+    hadStick = stickAtLastFrame;
+    stickAtLastFrame = stick.has_value();
     down = isDown;
     position = at;
 }

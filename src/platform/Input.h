@@ -11,14 +11,15 @@ namespace mm {
 
 class Input {
 public:
-    // Called by the runner once per frame, before the frame's step.
+    // Called by the runner once per frame, before the frame's step, after SetStick.
     void SetPointer(bool down, Vec2 position);
     void SetStick(std::optional<Vec2> axes) { stick = axes; }
     void SetScreenSize(Vec2 size) { screenSize = size; }
 
     bool PointerPressed() const { return down && !wasDown; }
     bool PointerHeld() const { return down || stick.has_value(); }
-    bool PointerReleased() const { return !down && wasDown; }
+    // The pointer went up, or the stick was let go, since the last frame.
+    bool PointerReleased() const { return (!down && wasDown) || (!stick && hadStick); }
     bool PointerDown() const { return down; }  // the real pointer, without the stick
     Vec2 PointerPosition() const { return position; }
     const std::optional<Vec2>& Stick() const { return stick; }
@@ -29,6 +30,8 @@ private:
     bool wasDown = false;
     Vec2 position{0, 0};
     std::optional<Vec2> stick;
+    bool stickAtLastFrame = false;
+    bool hadStick = false;
     Vec2 screenSize{540, 960};
 };
 
