@@ -1,6 +1,7 @@
-// A small world for tests: services with an in-memory store and a scene stepped at 1/60 s.
+// A small world for tests: services with an in-memory store and a scene with physics stepped at 1/60 s.
 #pragma once
 
+#include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Services.h"
@@ -10,7 +11,10 @@ namespace mm::test {
 inline constexpr float kDt = 1.0f / 60.0f;
 
 struct TestWorld {
-    explicit TestWorld(uint64_t seed = 1) : services(seed) { scene.AddSystem<ServicesFlush>(Stage::EndOfFrame); }
+    explicit TestWorld(uint64_t seed = 1)
+        : services(seed), physics(scene.AddSystem<PhysicsWorld>(Stage::Physics, scene)) {
+        scene.AddSystem<ServicesFlush>(Stage::EndOfFrame);
+    }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) scene.Step(kDt);
@@ -20,6 +24,7 @@ struct TestWorld {
 
     Services services;  // outlives the scene
     Scene scene;
+    PhysicsWorld& physics;
 };
 
 }  // namespace mm::test

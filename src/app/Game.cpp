@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "platform/PhysicsWorld.h"
 #include "platform/ServicesFlush.h"
 
 namespace mm {
@@ -11,6 +12,7 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
 Game::~Game() { scene.reset(); }
 
 bool Game::Build(std::string&) {
+    scene->AddSystem<PhysicsWorld>(Stage::Physics, *scene);
     scene->AddSystem<ServicesFlush>(Stage::EndOfFrame);
     return true;
 }

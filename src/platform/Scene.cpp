@@ -10,7 +10,10 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;  // sums of 1/60 s steps drift by far less than this
 }
 
-Scene::Scene() { layerNames[0] = "Default"; }
+Scene::Scene() {
+    layerNames[0] = "Default";
+    layerCollisions.fill(~0u);
+}
 
 Scene::~Scene() {
     // Destroy with callbacks while the systems still exist, so behaviours can unregister.
@@ -99,6 +102,58 @@ void Scene::DetachFromParent(GameObject& o) {
     auto& list = p ? p->children : (o.isTemplate ? templates : roots);
     std::erase(list, ObjectRef(o));
     o.parent = ObjectRef();
+}
+
+// ---------------------------------------------------------------- layers
+
+namespace {
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+}  // namespace
+
+void Scene::SetLayerName(int layer, std::string name) {
+    if (!ValidLayer(layer)) {
+        Services::Get().log.Warning("layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    layerNames[layer] = std::move(name);
+}
+
+const std::string& Scene::LayerName(int layer) const {
+    static const std::string none;
+    return ValidLayer(layer) ? layerNames[layer] : none;
+}
+
+int Scene::LayerFromName(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < 32; ++i)
+        if (layerNames[i] == name) return i;
+    return -1;
+}
+
+uint32_t Scene::LayerMask(std::initializer_list<std::string_view> names) const {
+    uint32_t mask = 0;
+    for (std::string_view n : names)
+        if (const int layer = LayerFromName(n); layer >= 0) mask |= 1u << layer;
+    return mask;
+}
+
+void Scene::SetLayersCollide(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Services::Get().log.Warning("layer pair " + std::to_string(a) + ", " + std::to_string(b) +
+                                    " is outside 0..31");
+        return;
+    }
+    if (collide) {
+        layerCollisions[a] |= 1u << b;
+        layerCollisions[b] |= 1u << a;
+    } else {
+        layerCollisions[a] &= ~(1u << b);
+        layerCollisions[b] &= ~(1u << a);
+    }
+}
+
+bool Scene::LayersCollide(int a, int b) const {
+    return ValidLayer(a) && ValidLayer(b) && (layerCollisions[a] >> b & 1u) != 0;
 }
 
 // ---------------------------------------------------------------- templates and clones
