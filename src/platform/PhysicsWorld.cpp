@@ -1,5 +1,6 @@
 #include "platform/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -44,7 +45,7 @@ float MinOf(Vec3 v) {
 // Bullet keeps a margin inside boxes and cylinders; a thin one (a coin) needs a thinner margin.
 template <class S>
 void FitMargin(S& shape, Vec3 halfExtents) {
-    shape.setMargin(std::min(shape.getMargin(), 0.2f * MinOf(halfExtents)));
+    shape.setMargin(std::min(shape.getMargin(), 0.9f * MinOf(halfExtents)));
 }
 
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, Vec3 scale) {
@@ -109,7 +110,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-// Says whether a trigger and a body really overlap (not just their bounding boxes).
 struct OverlapTest : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
@@ -119,6 +119,28 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+
+// Whether a trigger and a body really overlap, not just their bounding boxes. Convex pairs (nearly all)
+// take a distance test alone, which is far cheaper than contact points for a body deep inside a volume.
+bool Overlaps(btCollisionWorld& world, btCollisionObject& trigger, btCollisionObject& body) {
+    const btCollisionShape* a = trigger.getCollisionShape();
+    const btCollisionShape* b = body.getCollisionShape();
+    if (a->isConvex() && b->isConvex()) {
+        const auto* ca = static_cast<const btConvexShape*>(a);
+        const auto* cb = static_cast<const btConvexShape*>(b);
+        const btTransform& ta = trigger.getWorldTransform();
+        const btTransform& tb = body.getWorldTransform();
+        btGjkEpaSolver2::sResults r;
+        // The test runs on the shapes without their margins; the margins are part of the surfaces.
+        if (btGjkEpaSolver2::Distance(ca, ta, cb, tb, tb.getOrigin() - ta.getOrigin(), r))
+            return r.distance <= ca->getMargin() + cb->getMargin();
+        if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+            return true;
+    }
+    OverlapTest test;
+    world.contactPairTest(&trigger, &body, test);
+    return test.touching;
+}
 
 struct LayerRay : btCollisionWorld::ClosestRayResultCallback {
     LayerRay(const btVector3& from, const btVector3& to, uint32_t m)
@@ -214,8 +236,10 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s), filter(s) {
     world.setGravity(btVector3(0, -kGravity, 0));
-    // The world keeps the boxes of what it moves itself; fixed things are updated when code moves them.
+    // The step refreshes the boxes of what it moves; fixed things are refreshed when code moves them.
     world.setForceUpdateAllAabbs(false);
+    // Detection is discrete (no swept shapes), so boxes need not stretch over the coming motion.
+    world.getDispatchInfo().m_useContinuous = false;
     dispatcher.setNearCallback(NearCallback);
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     cache->setOverlapFilterCallback(&filter);
@@ -588,9 +612,7 @@ void PhysicsWorld::Impl::Detect() {
                 PhysicsProxy* q = ProxyOf(other);
                 if (!q)
                     continue;
-                OverlapTest test;
-                world.contactPairTest(ghost, other, test);
-                if (test.touching)
+                if (Overlaps(world, *ghost, *other))
                     add(owned.get(), q, true, Vec3(0));
             }
         }
