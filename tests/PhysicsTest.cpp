@@ -383,6 +383,21 @@ TEST_F(PhysicsTest, FixedColliderFollowsItsParentWhenCodeMovesIt) {
     EXPECT_NEAR(ball.Position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ReparentedTriggerTakesItsNewPlace) {
+    GameObject& body = Ball("ball", {6, 0, 0});
+    body.GetBehaviour<RigidBody>()->SetUseGravity(false);
+    GameObject& holder = w.scene.CreateObject("holder");
+    holder.localPosition = {6, 0, 0};
+    GameObject& area = Box("area", {0, 0, 0}, {1, 1, 1}, true);
+    Recorder& heard = Record(area);
+    w.scene.Load();
+    w.Step(2);
+    ASSERT_TRUE(heard.heard.empty());
+    area.SetParent(&holder, false);  // keeps its local place, so it lands on the ball
+    w.Step();
+    EXPECT_EQ(heard.Kinds(), std::vector<std::string>{"enter"});
+}
+
 TEST_F(PhysicsTest, LongFramesRunTheSameFixedSteps) {
     auto fall = [](float dt, int frames) {
         TestWorld world;
