@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/CylinderCollider.h"
 #include "platform/MeshCollider.h"
 #include "platform/RigidBody.h"
 #include "platform/SphereCollider.h"
@@ -321,6 +323,94 @@ TEST_F(PhysicsTest, FrozenRotationKeepsABodyUprightOverAnEdge) {
         else
             EXPECT_GT(tilt, 10);
     }
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(GameObject&)> add;
+    Vec3 scale;
+    float restingHeight;  // of the object's origin above the floor
+};
+
+class ShapeTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTest, RestsOnTheFloorAtItsSize) {
+    const ShapeCase& c = GetParam();
+    Floor();
+    GameObject& o = w.scene.CreateObject("shape");
+    o.localPosition = {0, 3, 0};
+    o.localScale = c.scale;
+    auto& rb = o.AddBehaviour<RigidBody>();
+    rb.SetFreezeRotation(true, true, true);
+    c.add(o);
+    w.scene.Load();
+    w.Run(2);
+    EXPECT_NEAR(o.Position().y, c.restingHeight, 0.02f);
+}
+
+std::vector<Vec3> CubePoints() {
+    std::vector<Vec3> points;
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f})
+                points.push_back({x, y, z});
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"Box",
+                  [](GameObject& o) {
+                      o.AddBehaviour<BoxCollider>().size = {1, 0.4f, 1};
+                  },
+                  Vec3(1), 0.2f},
+        ShapeCase{"ScaledBox", [](GameObject& o) { o.AddBehaviour<BoxCollider>(); }, {1, 3, 1}, 1.5f},
+        ShapeCase{"BoxOffCentre",
+                  [](GameObject& o) {
+                      o.AddBehaviour<BoxCollider>().center = {0, 1, 0};
+                  },
+                  Vec3(2), -1.0f},
+        ShapeCase{"Sphere", [](GameObject& o) { o.AddBehaviour<SphereCollider>().radius = 0.3f; }, Vec3(1),
+                  0.3f},
+        ShapeCase{"SphereGrowsByItsLargestAxis",
+                  [](GameObject& o) { o.AddBehaviour<SphereCollider>(); },
+                  {1, 1, 3},
+                  1.5f},
+        ShapeCase{"UprightCapsule", [](GameObject& o) { o.AddBehaviour<CapsuleCollider>(); }, Vec3(1), 1.0f},
+        ShapeCase{"LyingCapsule",
+                  [](GameObject& o) {
+                      auto& c = o.AddBehaviour<CapsuleCollider>();
+                      c.radius = 0.25f;
+                      c.direction = 0;
+                  },
+                  Vec3(1), 0.25f},
+        ShapeCase{"FlatCylinder",
+                  [](GameObject& o) {
+                      auto& c = o.AddBehaviour<CylinderCollider>();
+                      c.radius = 0.15f;
+                      c.height = 0.04f;
+                  },
+                  Vec3(1), 0.02f},
+        ShapeCase{"ConvexMesh", [](GameObject& o) { o.AddBehaviour<MeshCollider>().points = CubePoints(); },
+                  Vec3(1), 0.5f},
+        ShapeCase{"TwoCollidersMakeOneBody",
+                  [](GameObject& o) {
+                      o.AddBehaviour<BoxCollider>().center = {0, 0.5f, 0};
+                      auto& low = o.AddBehaviour<SphereCollider>();
+                      low.center = {0, -1, 0};
+                      low.radius = 0.25f;
+                  },
+                  Vec3(1), 1.25f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, MeshWithTooFewPointsTakesNoPartAndSaysSo) {
+    GameObject& o = w.scene.CreateObject("bad mesh");
+    o.AddBehaviour<MeshCollider>().points = {{0, 0, 0}, {1, 0, 0}};
+    w.scene.Load();
+    EXPECT_EQ(w.physics.ProxyCount(), 0u);
+    EXPECT_TRUE(
+        w.services.log.Contains("collider on bad mesh has no usable shape; it takes no part in physics"));
 }
 
 TEST_F(PhysicsTest, TeleportMovesTheBodyAndKeepsItsVelocity) {

@@ -93,7 +93,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, Vec3 scale)
             hull->recalcLocalAabb();
             btVector3 lo, hi;
             hull->getAabb(btTransform::getIdentity(), lo, hi);
-            hull->setMargin(std::min(hull->getMargin(), 0.1f * MinOf(FromBullet(hi - lo))));
+            // A hull's margin lies outside its points: keep it thin so the mesh keeps its size.
+            hull->setMargin(std::min(0.01f, 0.1f * MinOf(FromBullet(hi - lo))));
             return hull;
         }
     }
