@@ -1,6 +1,8 @@
-// A small world for tests: services with an in-memory store and a scene with tweens, stepped at 1/60 s.
+// A small world for tests: services with an in-memory store and a scene with physics and tweens,
+// stepped at 1/60 s.
 #pragma once
 
+#include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Services.h"
@@ -11,7 +13,8 @@ namespace mm::test {
 inline constexpr float kDt = 1.0f / 60.0f;
 
 struct TestWorld {
-    explicit TestWorld(uint64_t seed = 1) : services(seed) {
+    explicit TestWorld(uint64_t seed = 1)
+        : services(seed), physics(scene.AddSystem<PhysicsWorld>(Stage::Physics, scene)) {
         scene.AddSystem<Tweens>(Stage::Tweens, seed);
         scene.AddSystem<ServicesFlush>(Stage::EndOfFrame);
     }
@@ -24,6 +27,7 @@ struct TestWorld {
 
     Services services;  // outlives the scene
     Scene scene;
+    PhysicsWorld& physics;
 };
 
 }  // namespace mm::test

@@ -5,6 +5,7 @@
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
 #include "platform/PlatformTypes.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/ServicesFlush.h"
 #include "platform/Tweens.h"
 #include "platform/UiSystem.h"
@@ -19,6 +20,7 @@ Game::~Game() { scene.reset(); }
 
 bool Game::Build(std::string& error) {
     scene->AddSystem<UiSystem>(Stage::Input);
+    scene->AddSystem<PhysicsWorld>(Stage::Physics, *scene);
     scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
     RegisterPlatformTypes(TypeRegistry::instance());
     RegisterGameTypes(TypeRegistry::instance());

@@ -85,8 +85,9 @@ const BehaviourType& TypeOf() {
     return type;
 }
 
-template <class T>
-class BehaviourOf : public Behaviour {
+// `Base` lets a family of runtime behaviours share a base class (the colliders do).
+template <class T, class Base = Behaviour>
+class BehaviourOf : public Base {
 public:
     const BehaviourType& Type() const override { return TypeOf<T>(); }
     std::unique_ptr<Behaviour> Clone() const override {

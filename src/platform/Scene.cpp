@@ -12,7 +12,7 @@ constexpr double kTimeTolerance = 1e-6;  // sums of 1/60 s steps drift by far le
 
 Scene::Scene() {
     layerNames[0] = "Default";
-    collisionMasks.fill(~0u);
+    layerCollisions.fill(~0u);
 }
 
 Scene::~Scene() {
@@ -107,33 +107,54 @@ void Scene::DetachFromParent(GameObject& o) {
 
 // ---------------------------------------------------------------- layers
 
-void Scene::SetLayerName(int layer, std::string name) { layerNames[layer] = std::move(name); }
+namespace {
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+}  // namespace
 
-const std::string& Scene::LayerName(int layer) const { return layerNames[layer]; }
+void Scene::SetLayerName(int layer, std::string name) {
+    if (!ValidLayer(layer)) {
+        Services::Get().log.Warning("layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    layerNames[layer] = std::move(name);
+}
+
+const std::string& Scene::LayerName(int layer) const {
+    static const std::string none;
+    return ValidLayer(layer) ? layerNames[layer] : none;
+}
 
 int Scene::LayerFromName(std::string_view name) const {
     if (name.empty()) return -1;
-    for (int i = 0; i < static_cast<int>(layerNames.size()); ++i)
+    for (int i = 0; i < 32; ++i)
         if (layerNames[i] == name) return i;
     return -1;
 }
 
 uint32_t Scene::LayerMask(std::initializer_list<std::string_view> names) const {
     uint32_t mask = 0;
-    for (auto n : names)
+    for (std::string_view n : names)
         if (const int layer = LayerFromName(n); layer >= 0) mask |= 1u << layer;
     return mask;
 }
 
 void Scene::SetLayersCollide(int a, int b, bool collide) {
-    const uint32_t bitA = 1u << a, bitB = 1u << b;
-    if (collide) {
-        collisionMasks[a] |= bitB;
-        collisionMasks[b] |= bitA;
-    } else {
-        collisionMasks[a] &= ~bitB;
-        collisionMasks[b] &= ~bitA;
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Services::Get().log.Warning("layer pair " + std::to_string(a) + ", " + std::to_string(b) +
+                                    " is outside 0..31");
+        return;
     }
+    if (collide) {
+        layerCollisions[a] |= 1u << b;
+        layerCollisions[b] |= 1u << a;
+    } else {
+        layerCollisions[a] &= ~(1u << b);
+        layerCollisions[b] &= ~(1u << a);
+    }
+}
+
+bool Scene::LayersCollide(int a, int b) const {
+    return ValidLayer(a) && ValidLayer(b) && (layerCollisions[a] >> b & 1u) != 0;
 }
 
 // ---------------------------------------------------------------- templates and clones

@@ -59,10 +59,11 @@ public:
     const std::string& LayerName(int layer) const;
     int LayerFromName(std::string_view name) const;  // -1 when no layer has that name
     uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
-    // Which layers touch in physics; every pair does until the scene says otherwise.
+    // Which layers touch in physics; set by the scene before play (every pair touches by default).
+    // The matrix is symmetric: setting (a, b) also sets (b, a).
     void SetLayersCollide(int a, int b, bool collide);
-    bool LayersCollide(int a, int b) const { return (collisionMasks[a] >> b) & 1u; }
-    uint32_t CollisionMask(int layer) const { return collisionMasks[layer]; }
+    bool LayersCollide(int a, int b) const;
+    uint32_t CollisionMask(int layer) const { return layer >= 0 && layer < 32 ? layerCollisions[layer] : 0; }
 
     // --- the loop ---
     // Runs the creation step of every object in play, then the start step of every active one.
@@ -149,7 +150,7 @@ private:
     std::vector<ObjectRef> templates;
     size_t liveCount = 0;
     std::array<std::string, 32> layerNames;
-    std::array<uint32_t, 32> collisionMasks;
+    std::array<uint32_t, 32> layerCollisions;  // bit b of entry a: layers a and b touch
 
     std::vector<Behaviour*> pendingStart;
     std::vector<Behaviour*> startBatch;
