@@ -3,6 +3,7 @@
 #include "TestWorld.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "player/MainCharacterController.h"
 
 namespace mm::test {
 namespace {
@@ -27,7 +28,11 @@ struct StartUpWorld : TestWorld {
 
 TEST(GameManagerStartUp, ANewInstallationStartsTheTutorial) {
     StartUpWorld w;
+    GameObject& arrow = w.scene.CreateObject("Arrow");
+    arrow.SetActive(false);
+    w.scene.CreateObject("Hero").AddBehaviour<MainCharacterController>().arrow = arrow;
     w.scene.Load();
+    EXPECT_TRUE(arrow.ActiveSelf());
     EXPECT_EQ(GameManager::instance, w.manager);
     EXPECT_TRUE(w.services.analytics->Initialized());
     EXPECT_EQ(w.scene.targetFrameRate, 60);
@@ -59,6 +64,21 @@ TEST(GameManagerStartUp, TheTutorialFlagDecidesWhetherProgressIsReset) {
         EXPECT_EQ(w.manager->alreadyCaught[3], !c.reset) << c.name;
         EXPECT_EQ(w.services.analytics->Count("Started Tutorial"), c.reset ? 1 : 0) << c.name;
         EXPECT_EQ(w.manager->handTutorial->ActiveSelf(), c.reset) << c.name;
+    }
+}
+
+TEST(GameManagerStartUp, SingleBallModeClearsTheCaughtKindsAtEveryStart) {
+    for (bool onlyeBall : {false, true}) {
+        StartUpWorld w({{"Tutorial", 0}, {"MonsterCaught2", 1}});
+        GameObject& arrow = w.scene.CreateObject("Arrow");
+        arrow.SetActive(false);
+        auto& character = w.scene.CreateObject("Hero").AddBehaviour<MainCharacterController>();
+        character.onlyeBall = onlyeBall;
+        character.arrow = arrow;
+        w.scene.Load();
+        EXPECT_EQ(w.Saved("MonsterCaught2"), onlyeBall ? 0 : 1) << onlyeBall;
+        EXPECT_EQ(w.manager->alreadyCaught[2], !onlyeBall) << onlyeBall;
+        EXPECT_FALSE(arrow.ActiveSelf()) << "no tutorial, no arrow";
     }
 }
 

@@ -4,9 +4,13 @@
 #include "content/GameTypes.h"
 
 #include "flow/GameManager.h"
+#include "player/MainCharacterController.h"
 
 namespace mm {
 
-void RegisterGameTypes(TypeRegistry& registry) { registry.Add(TypeOf<GameManager>()); }
+void RegisterGameTypes(TypeRegistry& registry) {
+    registry.Add(TypeOf<GameManager>());
+    registry.Add(TypeOf<MainCharacterController>());
+}
 
 }  // namespace mm

@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "flow/SaveKeys.h"
+#include "player/MainCharacterController.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -36,6 +37,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnStart() {
     SeeIfTutorialShouldStart();
+    if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall) ResetDex();
     PopulateDex();
 }
 

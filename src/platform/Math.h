@@ -23,6 +23,7 @@ struct Color {
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
+inline const Quat kNoRotation{1, 0, 0, 0};
 
 // Euler angles in degrees, applied about Z, then X, then Y (yaw outermost).
 Quat QuatFromEuler(Vec3 degrees);

@@ -1,0 +1,158 @@
+#include "player/MainCharacterController.h"
+
+#include <cmath>
+
+#include "flow/GameManager.h"
+#include "platform/Camera.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+
+namespace mm {
+
+namespace {
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kGroundRay = 2;
+constexpr float kGroundSlack = 0.25f;
+constexpr float kGroundLift = 0.05f;
+constexpr double kFootstepEvery = 0.375;
+constexpr float kCameraMove = 0.5f;
+constexpr Vec3 kRestingCameraPosition{-0.13f, 17.52f, -15.2f};
+constexpr Vec3 kRestingCameraEuler{42.33f, 0, 0};
+constexpr Vec3 kCaptureCameraTurn{22.5f, -22, 0};
+}  // namespace
+
+void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) {
+    t.Name("MainCharacterController")
+        .Field("floatingJoystick", &MainCharacterController::floatingJoystick)
+        .Field("speed", &MainCharacterController::speed)
+        .Field("hyperBalls", &MainCharacterController::hyperBalls)
+        .Field("hyperBallsButtons", &MainCharacterController::hyperBallsButtons)
+        .Field("hyperballSprites", &MainCharacterController::hyperballSprites)
+        .Field("ballSpawn", &MainCharacterController::ballSpawn)
+        .Field("arrow", &MainCharacterController::arrow)
+        .Field("missingCanvas", &MainCharacterController::missingCanvas)
+        .Field("catchingVfx", &MainCharacterController::catchingVfx)
+        .Field("walkingVfx", &MainCharacterController::walkingVfx)
+        .Field("spawningVfx", &MainCharacterController::spawningVfx)
+        .Field("warningVfx", &MainCharacterController::warningVfx)
+        .Field("cheeringTextVfx", &MainCharacterController::cheeringTextVfx)
+        .Field("catchExplosionVfx", &MainCharacterController::catchExplosionVfx)
+        .Field("buttons", &MainCharacterController::buttons)
+        .Field("follower", &MainCharacterController::follower)
+        .Field("isCamera", &MainCharacterController::isCamera)
+        .Field("shoulder", &MainCharacterController::shoulder)
+        .Field("onlyeBall", &MainCharacterController::onlyeBall)
+        .Field("isFollowerSpawn", &MainCharacterController::isFollowerSpawn);
+}
+
+void MainCharacterController::OnCreate() { instance = this; }
+
+void MainCharacterController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MainCharacterController::OnStart() {
+    rb = Object().GetBehaviour<RigidBody>();
+    anim = Object().GetBehaviour<Animator>();
+    layermask2 = static_cast<int>(GetScene().LayerMask({"Floor"}));
+    StartRoutine(WalkingVFX());
+}
+
+void MainCharacterController::OnFrame() {
+    if (catchingHyperMonster || throwingBall) return;
+    OverallMovement();
+}
+
+void MainCharacterController::OverallMovement() {
+    const Input& input = Services::Get().input;
+    GameObject& self = Object();
+    if (input.PointerHeld()) {
+        const FloatingJoystick* stick = floatingJoystick.Get();
+        const float h = stick ? stick->Horizontal() : 0;
+        const float v = stick ? stick->Vertical() : 0;
+        if (std::abs(h) <= kDeadZone && std::abs(v) <= kDeadZone) return;
+        if (!alreadyMoving) {
+            alreadyMoving = true;
+            if (anim) anim->SetTrigger("Move");
+        }
+        self.SetRotation(QuatFromEuler({0, std::atan2(h, v) * kRadiansToDegrees, 0}));
+        if (rb) rb->SetVelocity(self.Forward() * speed);
+
+        const Vec3 position = self.Position();
+        if (const PhysicsWorld* physics = GetScene().GetSystem<PhysicsWorld>())
+            if (auto hit = physics->Raycast(position, -kUp, kGroundRay, static_cast<uint32_t>(layermask2));
+                hit && position.y - hit->point.y > kGroundSlack)
+                self.SetPosition({position.x, hit->point.y + kGroundLift, position.z});
+
+        if (GameManager* manager = GameManager::instance; manager && manager->AmITutorial())
+            if (GameObject* hand = manager->handTutorial.Get()) hand->SetActive(false);
+
+        if (GameObject* monster = currentMonster.Get();
+            monster && glm::distance(monster->Position(), self.Position()) > kEscapeDistance)
+            RunFromMonster();
+    } else if (input.PointerReleased()) {
+        if (anim) anim->SetTrigger("Idle");
+        alreadyMoving = false;
+        if (rb) rb->SetVelocity({0, 0, 0});
+    }
+}
+
+Routine MainCharacterController::WalkingVFX() {
+    for (;;) {
+        co_await Wait{kFootstepEvery};
+        if (rb && glm::length(rb->Velocity()) > 0 && walkingVfx) {
+            GameObject& puff = GetScene().Instantiate(walkingVfx, Object().Position(), QuatFromEuler({-90, 0, 0}));
+            GetScene().Destroy(puff, 1);
+        }
+    }
+}
+
+void MainCharacterController::RunFromMonster() {
+    GameObject* monster = currentMonster.Get();
+    if (!monster) return;
+    TweenScale(*monster, 0, 0.25f).SetOwner(Object()).OnComplete([this] { FinishRunning(); });
+    if (GameObject* panel = buttons.Get()) panel->SetActive(false);
+    SpawnPuff(monster->Position());
+    if (isCamera) RestingFraming();
+}
+
+void MainCharacterController::FinishRunning() {
+    if (GameObject* monster = currentMonster.Get()) {
+        KillTweens(*monster);
+        GetScene().Destroy(*monster, 0.2f);
+    }
+    currentMonster = {};
+    catchingHyperMonster = false;
+}
+
+void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
+    SpawnPuff(monster.Position());
+    GetScene().Destroy(monster);
+}
+
+void MainCharacterController::SpawnPuff(Vec3 position) {
+    if (!spawningVfx) return;
+    GetScene().Destroy(GetScene().Instantiate(spawningVfx, position, kNoRotation), 2);
+}
+
+void MainCharacterController::CaptureFraming() {
+    Camera* camera = Camera::Main(GetScene());
+    const GameObject* target = shoulder.Get();
+    if (!camera || !target) return;
+    GameObject& rig = camera->Object();
+    KillTweens(rig);
+    TweenMove(rig, target->Position(), kCameraMove);
+    TweenRotate(rig, Object().EulerAngles() + kCaptureCameraTurn, kCameraMove);
+}
+
+void MainCharacterController::RestingFraming() {
+    Camera* camera = Camera::Main(GetScene());
+    if (!camera) return;
+    GameObject& rig = camera->Object();
+    KillTweens(rig);
+    TweenLocalMove(rig, kRestingCameraPosition, kCameraMove);
+    TweenRotate(rig, kRestingCameraEuler, kCameraMove);
+}
+
+}  // namespace mm
