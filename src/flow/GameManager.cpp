@@ -48,6 +48,9 @@ bool GameManager::AmITutorial() const {
 void GameManager::SeeIfTutorialShouldStart() {
     if (!AmITutorial())
         return;
+    if (MainCharacterController::instance)
+        if (GameObject* arrow = MainCharacterController::instance->arrow.Get())
+            arrow->SetActive(true);
     Store& store = *Services::Get().store;
     store.SetInt(keys::kCoins, 0);
     store.SetInt(keys::kHyperballLvl2, 0);
