@@ -5,12 +5,14 @@
 
 #include "flow/GameManager.h"
 #include "player/MainCharacterController.h"
+#include "presentation/TransformFollower.h"
 
 namespace mm {
 
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<MainCharacterController>());
+    registry.Add(TypeOf<TransformFollower>());
 }
 
 }  // namespace mm

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "presentation/TransformFollower.h"
+
+namespace mm::test {
+namespace {
+
+int Warnings(const Log& log) {
+    int n = 0;
+    for (const auto& line : log.Lines())
+        if (line.level == Log::Level::Warning && line.text == "Missing target ref !") ++n;
+    return n;
+}
+
+TEST(TransformFollower, StaysWithItsTargetAndWarnsOnceItIsGone) {
+    TestWorld w;
+    GameObject& hero = w.scene.CreateObject("Hero");
+    GameObject& rig = w.scene.CreateObject("Rig");
+    rig.localRotation = QuatFromEuler({0, 30, 0});
+    auto& follower = rig.AddBehaviour<TransformFollower>();
+    follower.SetTarget(hero);
+    w.scene.Load();
+    hero.SetPosition({3, 0, 4});
+    w.Step();
+    EXPECT_EQ(rig.Position(), Vec3(3, 0, 4));
+    EXPECT_NEAR(rig.EulerAngles().y, 30, 1e-3f) << "the rotation is not touched";
+    EXPECT_EQ(Warnings(w.services.log), 0);
+
+    w.scene.Destroy(hero);
+    w.Step(3);
+    EXPECT_EQ(rig.Position(), Vec3(3, 0, 4)) << "stays where it was";
+    EXPECT_GE(Warnings(w.services.log), 2) << "a warning every frame";
+}
+
+}  // namespace
+}  // namespace mm::test
