@@ -14,9 +14,10 @@ struct ProcessResult {
     std::string output;  // standard output and standard error together
 };
 
-inline ProcessResult RunGame(const std::string& arguments) {
+// Runs a shell command line, its output collected.
+inline ProcessResult RunCommand(const std::string& commandLine) {
     ProcessResult result;
-    std::string command = std::string("'") + MM_GAME_EXE + "' " + arguments + " 2>&1";
+    std::string command = commandLine + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return result;
@@ -27,6 +28,10 @@ inline ProcessResult RunGame(const std::string& arguments) {
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+inline ProcessResult RunGame(const std::string& arguments) {
+    return RunCommand(std::string("'") + MM_GAME_EXE + "' " + arguments);
 }
 
 // A fresh folder under the system's temporary folder, removed with the fixture.

@@ -1,11 +1,125 @@
 #include "flow/GameManager.h"
 
+#include <charconv>
+
 #include "flow/SaveKeys.h"
-#include "player/MainCharacterController.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
+#include "player/MainCharacterController.h"
 
 namespace mm {
+
+namespace {
+
+// The object at child indices `path` below `from`, or nullptr.
+const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> path) {
+    for (int index : path) {
+        if (!from)
+            return nullptr;
+        from = from->Child(index);
+    }
+    return from;
+}
+
+std::string Named(const GameObject& map, std::string_view what, std::initializer_list<int> path) {
+    std::string indices;
+    for (int index : path)
+        indices += "/" + std::to_string(index);
+    return std::string(what) + " (" + map.Path() + indices + ")";
+}
+
+// The plot's unlock object: child 4 behind a bridge at child 3, else child 3.
+const GameObject* UnlockObject(const GameObject& plot) {
+    const GameObject* third = plot.Child(3);
+    return third && third->name == "Bridge" ? plot.Child(4) : third;
+}
+
+std::string MapRule(const GameManager& g) {
+    const GameObject* map = g.map.Get();
+    if (!map)
+        return "map is not set";
+    if (map->ChildCount() < 2)
+        return map->Path() + " has " + std::to_string(map->ChildCount()) +
+               " children; it needs the starting plot and at least one more";
+    return {};
+}
+
+std::string TutorialTargetsRule(const GameManager& g) {
+    const GameObject* map = g.map.Get();
+    if (!map)
+        return "map is not set";
+    struct Target {
+        std::string_view what;
+        std::initializer_list<int> path;
+        std::string_view tag;
+    };
+    const Target targets[] = {
+        {"the starting field", {0, 1, 0}, ""},
+        {"the selling area", {0, 2, 4}, "SellingArea"},
+        {"the buying area", {0, 3, 13}, "BuyingAreas"},
+        {"plot 1's field", {1, 2, 2}, ""},
+    };
+    for (const Target& t : targets) {
+        const GameObject* o = ChildAt(map, t.path);
+        if (!o)
+            return "no " + Named(*map, t.what, t.path);
+        if (!t.tag.empty() && o->tag != t.tag)
+            return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
+                   std::string(t.tag) + "\"";
+    }
+    const GameObject* bridge = ChildAt(map, {1, 3});
+    if (!bridge || bridge->name != "Bridge")
+        return "plot 1's child 3 is not its \"Bridge\"";
+    if (!ChildAt(map, {1, 4, 0, 0}))
+        return "no " + Named(*map, "first price marker of plot 1", {1, 4, 0, 0});
+    return {};
+}
+
+std::string PlotLayoutRule(const GameManager& g) {
+    const GameObject* map = g.map.Get();
+    if (!map)
+        return "map is not set";
+    for (int n = 1; n < map->ChildCount(); ++n) {
+        const GameObject& plot = *map->Child(n);
+        if (!plot.GetBehaviour<MeshRenderer>())
+            return plot.Path() + " has no MeshRenderer for its ground";
+        if (plot.ChildCount() < 4)
+            return plot.Path() + " has " + std::to_string(plot.ChildCount()) +
+                   " children; it needs its content at 0 to 2 and a bridge or unlock object at 3";
+        const GameObject* unlock = UnlockObject(plot);
+        if (!unlock)
+            return plot.Path() + " has a \"Bridge\" at child 3 but no unlock object at child 4";
+        if (!unlock->Child(0))
+            return unlock->Path() + " has no price markers at child 0";
+    }
+    return {};
+}
+
+// The tutorial's first sale is all the income there is until plot 1 opens.
+std::string FirstSaleBuysPlotOneRule(const GameManager& g) {
+    if (!g.dB || g.dB->monsterPrices.empty())
+        return "dB is not set";
+    const GameObject* map = g.map.Get();
+    const GameObject* plot = map ? map->Child(1) : nullptr;
+    const GameObject* unlock = plot ? UnlockObject(*plot) : nullptr;
+    const GameObject* label = ChildAt(unlock, {0, 0, 1});
+    const Text* text = label ? label->GetBehaviour<Text>() : nullptr;
+    if (!text)
+        return "plot 1's first price marker has no Text at child 1";
+    int price = 0;
+    const std::string& shown = text->text;
+    if (auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), price);
+        ec != std::errc() || end != shown.data() + shown.size())
+        return "plot 1's price marker shows \"" + shown + "\", not a price";
+    if (g.dB->monsterPrices[0] < price)
+        return "plot 1 costs " + shown + " but a monster of kind 0 sells for " +
+               std::to_string(g.dB->monsterPrices[0]);
+    return {};
+}
+
+}  // namespace
 
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     // Its start step rewrites saved values that other start steps read, so it goes first.
@@ -21,7 +135,11 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("dB", &GameManager::dB)
         .Field("InGameUI", &GameManager::InGameUI)
         .Field("map", &GameManager::map)
-        .Field("handTutorial", &GameManager::handTutorial);
+        .Field("handTutorial", &GameManager::handTutorial)
+        .Rule("the map holds the starting plot and more", MapRule)
+        .Rule("the tutorial's targets are in place", TutorialTargetsRule)
+        .Rule("every plot has its ground, content, bridge or unlock object", PlotLayoutRule)
+        .Rule("one kind-0 monster pays for plot 1", FirstSaleBuysPlotOneRule);
 }
 
 void GameManager::OnCreate() {
@@ -37,7 +155,8 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnStart() {
     SeeIfTutorialShouldStart();
-    if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall) ResetDex();
+    if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall)
+        ResetDex();
     PopulateDex();
 }
 

@@ -1,0 +1,184 @@
+// The shipped world: its file is what the generator writes, it keeps every rule the code relies
+// on, and it is a place a player can walk in without falling off it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "GameProcess.h"
+#include "app/Game.h"
+#include "content/SceneContract.h"
+#include "platform/BoxCollider.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "player/MainCharacterController.h"
+
+namespace mm::test {
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+Options ShippedFiles() {
+    Options options;
+    options.scenePath = DefaultScenePath();
+    options.dataPath = DefaultDataPath();
+    return options;
+}
+
+// The shipped scene, built and checked, in play once Begin is called.
+struct ShippedGame {
+    ShippedGame() { EXPECT_TRUE(game.Build(error)) << error; }
+    GameObject& At(std::string_view path) {
+        GameObject* o = game.GetScene().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    // Holds the stick at `axes` for `seconds`, then lets it go for a frame.
+    void Walk(Vec2 axes, float seconds) {
+        Input& input = game.GetServices().input;
+        for (int n = 0; n < static_cast<int>(seconds / kStep + 0.5f); ++n) {
+            input.SetStick(axes);
+            input.SetPointer(false, {0, 0});
+            game.Step(kStep);
+        }
+        input.SetStick(std::nullopt);
+        game.Step(kStep);
+    }
+    Vec3 Player() { return At("Player").Position(); }
+
+    std::string error;
+    Game game{ShippedFiles()};
+};
+
+TEST(World, TheSceneFileIsWhatItsGeneratorWrites) {
+    auto run = RunCommand("cd '" MM_SOURCE_DIR "' && python3 tools/make-scene --check");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(World, EachBrokenRuleIsNamed) {
+    struct Case {
+        std::string rule;
+        std::string fault;
+        std::function<void(ShippedGame&)> breakIt;
+    };
+    const Case cases[] = {
+        {"the map holds the starting plot and more", "it needs the starting plot",
+         [](ShippedGame& g) {
+             GameObject& map = g.At("Map");
+             while (map.ChildCount() > 1)
+                 map.Child(1)->SetParent(nullptr);
+         }},
+        {"the tutorial's targets are in place", "the selling area (Map/0/2/4) is tagged \"Untagged\"",
+         [](ShippedGame& g) { g.At("Map/Start/Selling/Selling Area").tag = "Untagged"; }},
+        {"the tutorial's targets are in place", "the buying area (Map/0/3/13) is tagged",
+         [](ShippedGame& g) { g.At("Map/Start/Shop/Buying Area").SetSiblingIndex(0); }},
+        {"the tutorial's targets are in place", "no the starting field (Map/0/1/0)",
+         [](ShippedGame& g) { g.At("Map/Start/Meadow/Field").SetParent(nullptr); }},
+        {"the tutorial's targets are in place", "plot 1's child 3 is not its \"Bridge\"",
+         [](ShippedGame& g) { g.At("Map/Plot 1/Bridge").name = "Boardwalk"; }},
+        {"every plot has its ground, content, bridge or unlock object",
+         "\"Bridge\" at child 3 but no unlock object",
+         [](ShippedGame& g) { g.At("Map/Plot 7/For Sale").SetParent(nullptr); }},
+        {"every plot has its ground, content, bridge or unlock object", "Map/Plot 2 has 3 children",
+         [](ShippedGame& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
+        {"every plot has its ground, content, bridge or unlock object", "has no price markers at child 0",
+         [](ShippedGame& g) { g.At("Map/Plot 4/For Sale/Prices").SetParent(nullptr); }},
+        {"one kind-0 monster pays for plot 1", "plot 1 costs 500 but a monster of kind 0 sells for",
+         [](ShippedGame& g) {
+             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("500");
+         }},
+        {"one kind-0 monster pays for plot 1", "shows \"ten\", not a price",
+         [](ShippedGame& g) {
+             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("ten");
+         }},
+        {"the character is tagged and layered \"Player\"", "it is tagged \"Untagged\"",
+         [](ShippedGame& g) { g.At("Player").tag = "Untagged"; }},
+        {"the character is tagged and layered \"Player\"", "it is on layer \"Default\"",
+         [](ShippedGame& g) { g.At("Player").layer = 0; }},
+        {"the joystick is set", "floatingJoystick is not set",
+         [](ShippedGame& g) {
+             g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {};
+         }},
+        {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
+         [](ShippedGame& g) {
+             g.game.GetScene().SetLayerName(g.game.GetScene().LayerFromName("Floor"), "Ground");
+         }},
+    };
+    for (const Case& c : cases) {
+        ShippedGame g;
+        std::string error;
+        ASSERT_TRUE(CheckSceneContract(g.game.GetScene(), error)) << error;
+        c.breakIt(g);
+        EXPECT_FALSE(CheckSceneContract(g.game.GetScene(), error)) << c.fault;
+        EXPECT_NE(error.find("rule \"" + c.rule + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}
+
+// Where an object's box collider ends along one axis: side -1 the low end, +1 the high end.
+float Edge(GameObject& o, int axis, float side) {
+    const auto* box = o.GetBehaviour<BoxCollider>();
+    return o.Position()[axis] + box->center[axis] + side * box->size[axis] / 2;
+}
+
+TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
+    struct Case {
+        std::string what;
+        std::vector<std::pair<Vec2, float>> walk;
+        std::function<void(ShippedGame&, Vec3)> expect;
+    };
+    const Case cases[] = {
+        {"south into the fence",
+         {{{0, -1}, 3}},
+         [](ShippedGame& g, Vec3 p) { EXPECT_GT(p.z, Edge(g.At("Map/Start"), 2, -1)); }},
+        {"west into the fence",
+         {{{-1, 0}, 3}},
+         [](ShippedGame& g, Vec3 p) { EXPECT_GT(p.x, Edge(g.At("Map/Start"), 0, -1)); }},
+        // Through the gap in the northern fence, over the river, up to plot 1 while it is for sale.
+        {"north to the plot for sale",
+         {{{1, 0}, 5.5f / 6}, {{0, 1}, 5}},
+         [](ShippedGame& g, Vec3 p) {
+             const float radius = g.At("Player").GetBehaviour<CapsuleCollider>()->radius;
+             EXPECT_NEAR(p.z, Edge(g.At("Map/Plot 1/For Sale"), 2, -1) - radius, 0.1f);
+             EXPECT_NEAR(p.x, 0, 0.2f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShippedGame g;
+        g.game.Begin();
+        for (const auto& [axes, seconds] : c.walk)
+            g.Walk(axes, seconds);
+        c.expect(g, g.Player());
+    }
+}
+
+nlohmann::json PlayerAfter(const std::string& script, int frames, const TempFolder& dir) {
+    std::ofstream(dir.path / "walk.txt") << script;
+    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
+                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "walk.txt").string() +
+                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir.path / "state.json");
+    return nlohmann::json::parse(in);
+}
+
+TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
+    TempFolder dir;
+    const auto start = PlayerAfter("", 1, dir)["player"];
+    const auto state = PlayerAfter("0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330, dir);
+    ShippedGame g;
+    const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
+    const auto& end = state["player"];
+    EXPECT_NEAR(end[0].get<float>() - start[0].get<float>(), speed * 2, 0.2f);
+    EXPECT_NEAR(end[1].get<float>(), start[1].get<float>(), 1e-3f);
+    EXPECT_NEAR(end[2].get<float>() - start[2].get<float>(), speed * 3, 0.2f);
+    EXPECT_EQ(state["store"]["Coins"], 0);
+    EXPECT_EQ(state["store"].value("Tutorial", 1), 1);
+}
+
+}  // namespace
+}  // namespace mm::test
