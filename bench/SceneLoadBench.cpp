@@ -5,16 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "app/Options.h"
+#include "content/DataAssetLoader.h"
+#include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
 #include "platform/Behaviour.h"
+#include "platform/PlatformTypes.h"
 #include "platform/Services.h"
 
 namespace mm {
 namespace {
 
 class Patch : public BehaviourOf<Patch> {
-  public:
+public:
     float shake = 0;
     Material look;
     ObjectRef spawner;
@@ -27,7 +31,7 @@ class Patch : public BehaviourOf<Patch> {
 };
 
 class Spawner : public BehaviourOf<Spawner> {
-  public:
+public:
     float spawnRate = 0;
     std::vector<TemplateRef> creatureTemplates;
     static void Describe(TypeBuilder<Spawner>& t) {
@@ -45,7 +49,7 @@ class Spawner : public BehaviourOf<Spawner> {
 };
 
 class Creature : public BehaviourOf<Creature> {
-  public:
+public:
     int myIndex = 0;
     int level = 1;
     ObjectRef endPoint;
@@ -137,6 +141,31 @@ void BM_ParseGameSizedScene(benchmark::State& state) {
         benchmark::DoNotOptimize(Json::parse(text, nullptr, true, true));
 }
 BENCHMARK(BM_ParseGameSizedScene)->Unit(benchmark::kMillisecond);
+
+// The game's own scene and data files, read from disk, built and checked as at start-up.
+void BM_LoadShippedScene(benchmark::State& state) {
+    TypeRegistry types;
+    RegisterPlatformTypes(types);
+    RegisterGameTypes(types);
+    Services services(1);
+    std::unique_ptr<Scene> scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        GameMegaDatabase database;
+        std::string error;
+        bool built = LoadGameMegaDatabase(DefaultDataPath(), database, error);
+        SceneLoader loader(*scene, types, {{"GameMegaDatabase", &database}});
+        built = built && loader.LoadFile(DefaultScenePath(), error) && CheckSceneContract(*scene, error);
+        if (!built) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["objects"] = static_cast<double>(scene ? scene->ObjectCount() : 0);
+}
+BENCHMARK(BM_LoadShippedScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mm

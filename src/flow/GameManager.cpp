@@ -25,8 +25,10 @@ const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> pat
 
 std::string Named(const GameObject& map, std::string_view what, std::initializer_list<int> path) {
     std::string indices;
-    for (int index : path)
-        indices += "/" + std::to_string(index);
+    for (int index : path) {
+        indices += '/';
+        indices += std::to_string(index);
+    }
     return std::string(what) + " (" + map.Path() + indices + ")";
 }
 
