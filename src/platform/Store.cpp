@@ -22,10 +22,11 @@ void Store::SetInt(std::string_view key, int32_t value) {
 
 bool Store::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
-void Store::Commit() {
-    if (pending.empty()) return;
-    Persist(pending);
+bool Store::Commit() {
+    if (pending.empty()) return true;
+    if (!Persist(pending)) return false;
     pending.clear();
+    return true;
 }
 
 }  // namespace mm
