@@ -63,7 +63,7 @@ TEST_F(SqliteStoreTest, ValuesSurviveAReopenAndAbsentKeysReadAsTheirDefaults) {
         ASSERT_TRUE(opened.persistent);
         for (const auto& [key, value] : values)
             opened.store->SetInt(key, value);
-        ASSERT_TRUE(opened.store->Commit());
+        opened.store->Commit();
     }
     auto opened = Open();
     for (const auto& [key, value] : values)
@@ -83,7 +83,8 @@ TEST_F(SqliteStoreTest, AFramesWritesReachTheFileTogetherAtTheCommitAndNotBefore
     store.SetInt("Coins", 20);  // the latest value of the frame wins
     EXPECT_EQ(store.GetInt("Coins", 0), 20) << "reads come from memory at once";
     EXPECT_TRUE(ReadSettings(save).empty());
-    ASSERT_TRUE(store.Commit());
+    store.Commit();
+    ASSERT_TRUE(static_cast<SqliteStore&>(store).WaitUntilWritten());
     EXPECT_EQ(ReadSettings(save), (std::map<std::string, int64_t>{{"Coins", 20}, {"Plot1Remaining", 90}}));
     EXPECT_FALSE(store.HasPendingWrites());
 }
@@ -99,23 +100,26 @@ TEST_F(SqliteStoreTest, ClosingWithoutACommitDropsOnlyTheUnfinishedFrame) {
     EXPECT_EQ(ReadSettings(save), (std::map<std::string, int64_t>{{"Coins", 5}}));
 }
 
-TEST_F(SqliteStoreTest, ARefusedCommitKeepsItsWritesForTheNextOneAndSaysSoOnce) {
+TEST_F(SqliteStoreTest, WhileTheFileIsLockedFramesWaitTheirTurnAndALastingLockIsSaidOnce) {
     auto opened = Open();
-    Store& store = *opened.store;
+    auto& store = static_cast<SqliteStore&>(*opened.store);
     // Another connection holds the write lock, as a second running game could.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store.SetInt("Coins", 1);
-    EXPECT_FALSE(store.Commit());
-    store.SetInt("HyperballLvl1", 2);
-    EXPECT_FALSE(store.Commit());
+    for (int frame = 1; frame <= 50; ++frame) {
+        store.SetInt("Coins", frame);
+        if (frame == 1)
+            store.SetInt("HyperballLvl1", 2);
+        store.Commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(store.WaitUntilWritten());
     EXPECT_EQ(Warnings(), 1);
-    EXPECT_TRUE(store.HasPendingWrites());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(store.Commit());
-    EXPECT_EQ(ReadSettings(save), (std::map<std::string, int64_t>{{"Coins", 1}, {"HyperballLvl1", 2}}));
+    EXPECT_TRUE(store.WaitUntilWritten());
+    EXPECT_EQ(ReadSettings(save), (std::map<std::string, int64_t>{{"Coins", 50}, {"HyperballLvl1", 2}}));
 }
 
 TEST_F(SqliteStoreTest, APathThatNamesAFolderIsAnError) {
@@ -125,12 +129,16 @@ TEST_F(SqliteStoreTest, APathThatNamesAFolderIsAnError) {
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
-// A child process commits frame after frame, each frame writing every key, with checkpoints running
-// often; it is killed at an arbitrary moment. The file must then hold one whole frame: the last one
-// the child reported as committed, or the one whose commit finished just before the kill.
-TEST_F(SqliteStoreTest, AProcessKilledMidRunLeavesExactlyTheLastCommittedFrame) {
+// A child process commits frame after frame, each frame writing every key, and now and then waits
+// until the writer has caught up; it is killed at an arbitrary moment. The file must then hold one
+// whole frame, no older than the last one known to be written and no newer than the last committed.
+TEST_F(SqliteStoreTest, AProcessKilledMidRunLeavesAWholeFrameOnDisk) {
     constexpr int kKeys = 300;  // several pages per frame, so a torn frame would show
     auto key = [](int k) { return "progress-entry-" + std::to_string(k) + "-of-the-meadow"; };
+    struct Report {
+        int32_t frame;
+        bool written;
+    };
     int64_t onDisk = 0;
     std::mt19937 moments(11);
     for (int round = 0; round < 10; ++round) {
@@ -145,43 +153,49 @@ TEST_F(SqliteStoreTest, AProcessKilledMidRunLeavesExactlyTheLastCommittedFrame) 
             auto opened = SqliteStore::Open(save, childLog, error, {.checkpointPages = 8});
             if (!opened.persistent)
                 _exit(3);
-            Store& store = *opened.store;
+            auto& store = static_cast<SqliteStore&>(*opened.store);
             for (int32_t frame = store.GetInt("frame", 0) + 1;; ++frame) {
                 store.SetInt("frame", frame);
                 for (int k = 0; k < kKeys; ++k)
                     store.SetInt(key(k), frame * kKeys + k);
-                if (!store.Commit())
-                    _exit(4);
-                if (write(channel[1], &frame, sizeof frame) != sizeof frame)
+                store.Commit();
+                Report report{frame, frame % 4 == 0 && store.WaitUntilWritten()};
+                if (write(channel[1], &report, sizeof report) != sizeof report)
                     _exit(5);
             }
         }
         close(channel[1]);
-        int32_t reported = 0, next = 0;
+        Report last{0, false}, next{};
+        int32_t written = static_cast<int32_t>(onDisk);
         const int32_t stopAt = static_cast<int32_t>(onDisk) + 25 + 5 * round;
         auto first = std::chrono::steady_clock::now();
         int32_t firstFrame = 0;
-        while (reported < stopAt && read(channel[0], &next, sizeof next) == sizeof next) {
+        auto take = [&] {
+            last = next;
+            if (next.written)
+                written = next.frame;
+        };
+        while (last.frame < stopAt && read(channel[0], &next, sizeof next) == sizeof next) {
             if (!firstFrame)
-                std::tie(first, firstFrame) = std::pair(std::chrono::steady_clock::now(), next);
-            reported = next;
+                std::tie(first, firstFrame) = std::pair(std::chrono::steady_clock::now(), next.frame);
+            take();
         }
-        // Kill at a random moment of the next frame, which may fall in its commit or a checkpoint.
-        const auto period = (std::chrono::steady_clock::now() - first) / std::max(1, reported - firstFrame);
-        std::this_thread::sleep_for(period * std::uniform_real_distribution<double>(0, 1.2)(moments));
+        // Kill at a random moment of a coming frame, which may fall in a write or a checkpoint.
+        const auto period = (std::chrono::steady_clock::now() - first) / std::max(1, last.frame - firstFrame);
+        std::this_thread::sleep_for(period * std::uniform_real_distribution<double>(0, 1.5)(moments));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with code " << WEXITSTATUS(status);
         while (read(channel[0], &next, sizeof next) == sizeof next)
-            reported = next;
+            take();
         close(channel[0]);
 
         const auto rows = ReadSettings(save);
         ASSERT_EQ(rows.size(), static_cast<size_t>(kKeys + 1));
         onDisk = rows.at("frame");
-        EXPECT_TRUE(onDisk == reported || onDisk == reported + 1)
-            << onDisk << " on disk, " << reported << " reported";
+        EXPECT_GE(onDisk, written);
+        EXPECT_LE(onDisk, last.frame + 1);
         for (int k = 0; k < kKeys; ++k)
             ASSERT_EQ(rows.at(key(k)), onDisk * kKeys + k) << key(k);
     }
@@ -304,7 +318,7 @@ TEST_F(SqliteStoreTest, APlaceThatCannotBeWrittenGivesAnInMemoryStoreAndOneLine)
             EXPECT_NE(log.Lines()[0].text.find("progress will not be kept"), std::string::npos)
                 << log.Lines()[0].text;
             opened.store->SetInt("Coins", 4);
-            EXPECT_TRUE(opened.store->Commit());
+            opened.store->Commit();
             EXPECT_EQ(opened.store->GetInt("Coins", 0), 4);
         }
         if (existed) {

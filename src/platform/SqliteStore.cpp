@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -18,13 +20,24 @@ namespace {
 // "MMdw" in the header's application id: tells our saves from other SQLite files.
 constexpr int32_t kApplicationId = 0x4d4d6477;
 
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+using Changes = std::map<std::string, int32_t, std::less<>>;
+
 enum class Outcome { Opened, NotASave, CannotWrite };
 
 struct Attempt {
     Outcome outcome = Outcome::Opened;
     std::string reason;
-    SqliteStore::Connection db;
-    std::map<std::string, int32_t, std::less<>> values;
+    Connection db;
+    Changes values;
 };
 
 // SQLite says a file is not a usable database with these; any other failure is about the place.
@@ -47,10 +60,10 @@ Attempt NotASave(std::string reason) {
     return a;
 }
 
-SqliteStore::Statement Prepare(sqlite3* db, const char* sql, int& code) {
+Statement Prepare(sqlite3* db, const char* sql, int& code) {
     sqlite3_stmt* statement = nullptr;
     code = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    return SqliteStore::Statement(statement);
+    return Statement(statement);
 }
 
 // Runs a statement that yields one row and reads its first column; returns the error code.
@@ -201,57 +214,142 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& aside, 
 
 }  // namespace
 
-void SqliteStore::ConnectionCloser::operator()(sqlite3* db) const {
-    sqlite3_close(db);
-}
-void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
-
-// Checkpoints the journal into the file when the frame connection says it has grown, with a connection
-// of its own. A passive checkpoint never takes the write lock, so frames keep committing meanwhile.
-class SqliteStore::Checkpointer {
+class SqliteStore::Writer {
   public:
-    explicit Checkpointer(const std::filesystem::path& path) {
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        db.reset(raw);
+    Writer(Connection connection, Settings settings) : db(std::move(connection)) {
+        int code = SQLITE_OK;
+        for (auto [statement, sql] : {std::pair{&begin, "BEGIN IMMEDIATE"},
+                                      {&upsert,
+                                       "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+                                      {&commit, "COMMIT"},
+                                      {&rollback, "ROLLBACK"}})
+            if (code == SQLITE_OK)
+                *statement = Prepare(db.get(), sql, code);
+        if (code != SQLITE_OK) {
+            problem = std::string("cannot prepare its statements: ") + sqlite3_errmsg(db.get());
+            return;
+        }
+        sqlite3_wal_autocheckpoint(db.get(), settings.checkpointPages);
         worker = std::thread([this] { Run(); });
     }
-    ~Checkpointer() {
+
+    ~Writer() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         wake.notify_one();
-        worker.join();
+        if (worker.joinable())
+            worker.join();
+        // Statements before their connection.
+        begin.reset();
+        upsert.reset();
+        commit.reset();
+        rollback.reset();
     }
-    void Request() {
+
+    bool Started() const { return worker.joinable(); }
+    bool Idle() const { return queued.empty() && batch.empty(); }
+
+    void Hand(const Changes& changes) {
         {
             std::lock_guard lock(mutex);
-            requested = true;
+            for (const auto& [key, value] : changes)
+                queued.insert_or_assign(key, value);
         }
         wake.notify_one();
     }
 
+    bool WaitUntilWritten() {
+        std::unique_lock lock(mutex);
+        const int from = attempts;
+        done.wait(lock, [&] { return Idle() || (failures > 0 && attempts > from); });
+        return Idle();
+    }
+
+    std::string TakeProblem() {
+        std::lock_guard lock(mutex);
+        return std::exchange(problem, {});
+    }
+
   private:
     void Run() {
+        // After a refused write, try again at about the pace of frames.
+        constexpr auto kRetry = std::chrono::milliseconds(16);
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return requested || stopping; });
-            if (stopping)
-                return;
-            requested = false;
+            if (batch.empty())
+                wake.wait(lock, [this] { return !queued.empty() || stopping; });
+            else if (!stopping)
+                wake.wait_for(lock, kRetry, [this] { return stopping; });
+            // Later frames overwrite earlier ones key by key: the result is the state after the last.
+            for (auto& [key, value] : queued)
+                batch.insert_or_assign(key, value);
+            queued.clear();
+            if (batch.empty())
+                return;  // stopping, with everything written
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            const bool written = Write();
             lock.lock();
+            ++attempts;
+            if (written) {
+                batch.clear();
+                failures = 0;
+            } else {
+                Failed();
+            }
+            done.notify_all();
+            if (stopping && !written)
+                return;
         }
     }
 
+    bool Write() {
+        bool ok = sqlite3_step(begin.get()) == SQLITE_DONE;
+        sqlite3_reset(begin.get());
+        for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+            sqlite3_bind_text(upsert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int(upsert.get(), 2, it->second);
+            ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
+            sqlite3_reset(upsert.get());
+        }
+        sqlite3_clear_bindings(upsert.get());
+        if (ok) {
+            ok = sqlite3_step(commit.get()) == SQLITE_DONE;
+            sqlite3_reset(commit.get());
+        }
+        if (!ok) {
+            code = sqlite3_errcode(db.get());
+            message = sqlite3_errmsg(db.get());
+            if (!sqlite3_get_autocommit(db.get())) {
+                sqlite3_step(rollback.get());
+                sqlite3_reset(rollback.get());
+            }
+        }
+        return ok;
+    }
+
+    // With the lock held. A file kept busy by another program is worth a word only when it lasts.
+    void Failed() {
+        constexpr int kQuietBusyTries = 30;
+        if (++failures == ((code & 0xff) == SQLITE_BUSY ? kQuietBusyTries : 1))
+            problem = "cannot write progress (" + message + "); still trying";
+    }
+
     Connection db;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool requested = false;
+    Statement begin, upsert, commit, rollback;
+    int code = SQLITE_OK;  // of the last failed write, with its message
+    std::string message;
+
+    std::mutex mutex;  // guards what follows
+    std::condition_variable wake, done;
+    Changes queued;  // handed over, not yet taken by the writer
+    Changes batch;   // being written, or refused and waiting to be tried again
+    int attempts = 0;
+    int failures = 0;     // in a row
+    std::string problem;  // for the frame thread to log
     bool stopping = false;
     std::thread worker;
 };
@@ -292,86 +390,34 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
     if (a.outcome != Outcome::Opened)
         return inMemory(a.reason);
 
-    auto store = std::make_unique<SqliteStore>(Token{}, std::move(a.db), path, log, settings);
-    if (!store->upsert)
-        return inMemory(std::string("cannot prepare its statements: ") + sqlite3_errmsg(store->db.get()));
+    auto writer = std::make_unique<Writer>(std::move(a.db), settings);
+    if (!writer->Started())
+        return inMemory(writer->TakeProblem());
+    auto store = std::make_unique<SqliteStore>(Token{}, std::move(writer), log);
     for (auto& [key, value] : a.values)
         store->Preload(key, value);
     return Opened{std::move(store), true};
 }
 
-SqliteStore::SqliteStore(Token, Connection connection, const std::filesystem::path& path, Log& l, Settings s)
-    : db(std::move(connection)), log(l), settings(s) {
-    int code = SQLITE_OK;
-    for (auto [statement, sql] : {std::pair{&begin, "BEGIN IMMEDIATE"},
-                                  {&upsert,
-                                   "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-                                  {&commit, "COMMIT"},
-                                  {&rollback, "ROLLBACK"}}) {
-        *statement = Prepare(db.get(), sql, code);
-        if (code != SQLITE_OK) {
-            upsert.reset();
-            return;
-        }
-    }
-    sqlite3_wal_autocheckpoint(db.get(), 0);
-    sqlite3_wal_hook(db.get(), &SqliteStore::OnWalCommit, this);
-    checkpointer = std::make_unique<Checkpointer>(path);
+SqliteStore::SqliteStore(Token, std::unique_ptr<Writer> w, Log& l) : writer(std::move(w)), log(l) {}
+
+// The writer finishes what it was handed before it stops.
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::Persist(const std::map<std::string, int32_t, std::less<>>& changes) {
+    writer->Hand(changes);
+    ReportProblems();
 }
 
-SqliteStore::~SqliteStore() {
-    // The checkpointer's connection closes first, so the frame connection is the last one: closing it
-    // checkpoints the journal into the file and removes it.
-    checkpointer.reset();
-    begin.reset();
-    upsert.reset();
-    commit.reset();
-    rollback.reset();
-    db.reset();
+bool SqliteStore::WaitUntilWritten() {
+    const bool written = writer->WaitUntilWritten();
+    ReportProblems();
+    return written;
 }
 
-int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-    auto* store = static_cast<SqliteStore*>(self);
-    if (pages >= store->settings.checkpointPages && store->checkpointer)
-        store->checkpointer->Request();
-    return SQLITE_OK;
-}
-
-bool SqliteStore::Persist(const std::map<std::string, int32_t, std::less<>>& changes) {
-    if (sqlite3_step(begin.get()) != SQLITE_DONE)
-        return Fail();
-    sqlite3_reset(begin.get());
-    for (const auto& [key, value] : changes) {
-        sqlite3_bind_text(upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert.get(), 2, value);
-        const int code = sqlite3_step(upsert.get());
-        sqlite3_reset(upsert.get());
-        if (code != SQLITE_DONE)
-            return Fail();
-    }
-    sqlite3_clear_bindings(upsert.get());
-    if (sqlite3_step(commit.get()) != SQLITE_DONE)
-        return Fail();
-    sqlite3_reset(commit.get());
-    failing = false;
-    return true;
-}
-
-bool SqliteStore::Fail() {
-    if (!failing)
-        log.Warning(std::string("save: cannot write this frame's progress (") + sqlite3_errmsg(db.get()) +
-                    "); trying again next frame");
-    failing = true;
-    sqlite3_reset(begin.get());
-    sqlite3_reset(upsert.get());
-    sqlite3_reset(commit.get());
-    sqlite3_clear_bindings(upsert.get());
-    if (!sqlite3_get_autocommit(db.get())) {
-        sqlite3_step(rollback.get());
-        sqlite3_reset(rollback.get());
-    }
-    return false;
+void SqliteStore::ReportProblems() {
+    if (std::string problem = writer->TakeProblem(); !problem.empty())
+        log.Warning("save: " + problem);
 }
 
 }  // namespace mm

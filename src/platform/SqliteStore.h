@@ -1,7 +1,8 @@
 // The save file: the store's values in a SQLite database with one table, settings(key, value).
-// A frame's writes go in one transaction on the frame thread. The WAL journal with synchronous=NORMAL
-// makes that a few microseconds with no fsync; the checkpoints, which do sync and can take a whole
-// frame, run on a worker thread with its own connection.
+// The frame thread only hands each frame's writes to a writer thread, which commits them in one
+// transaction with its own connection (WAL journal, synchronous=NORMAL) and runs the checkpoints that
+// sync the file. Frames handed over while one is being written are merged, so the file only ever
+// holds whole frames, and the frame never waits for the disk.
 #pragma once
 
 #include <filesystem>
@@ -9,9 +10,6 @@
 #include <string>
 
 #include "platform/Store.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace mm {
 
@@ -22,7 +20,7 @@ class SqliteStore : public Store {
     static constexpr int kSchemaVersion = 1;
 
     struct Settings {
-        int checkpointPages = 1000;  // WAL size in pages at which the worker checkpoints
+        int checkpointPages = 1000;  // journal size in pages at which the writer checkpoints
     };
 
     struct Opened {
@@ -39,40 +37,28 @@ class SqliteStore : public Store {
         return Open(path, log, error, Settings{});
     }
 
-    // Closes without committing: writes still pending belong to an unfinished frame.
+    // Writes every frame committed so far, then closes. Writes not yet committed belong to an
+    // unfinished frame and are dropped.
     ~SqliteStore() override;
 
-    struct ConnectionCloser {
-        void operator()(sqlite3* db) const;
-    };
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    // Blocks until every committed frame is on disk (a phone going to the background, a test);
+    // false when the writer cannot write them at the moment.
+    bool WaitUntilWritten();
 
-  private:
+    class Writer;
     struct Token {
         explicit Token() = default;
     };
-    class Checkpointer;
-
-  public:
-    SqliteStore(Token, Connection db, const std::filesystem::path& path, Log& log, Settings settings);
+    SqliteStore(Token, std::unique_ptr<Writer> writer, Log& log);
 
   protected:
-    bool Persist(const std::map<std::string, int32_t, std::less<>>& changes) override;
+    void Persist(const std::map<std::string, int32_t, std::less<>>& changes) override;
 
   private:
-    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
-    bool Fail();
+    void ReportProblems();
 
-    Connection db;  // first: it outlives its statements
-    Statement begin, upsert, commit, rollback;
-    std::unique_ptr<Checkpointer> checkpointer;
+    std::unique_ptr<Writer> writer;
     Log& log;
-    Settings settings;
-    bool failing = false;  // the last commit failed; said once until one succeeds
 };
 
 }  // namespace mm

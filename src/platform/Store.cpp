@@ -22,11 +22,10 @@ void Store::SetInt(std::string_view key, int32_t value) {
 
 bool Store::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
-bool Store::Commit() {
-    if (pending.empty()) return true;
-    if (!Persist(pending)) return false;
+void Store::Commit() {
+    if (pending.empty()) return;
+    Persist(pending);
     pending.clear();
-    return true;
 }
 
 }  // namespace mm

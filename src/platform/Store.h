@@ -19,14 +19,12 @@ public:
     const std::map<std::string, int32_t, std::less<>>& All() const { return values; }
 
     // Makes the writes since the last commit durable, all together; nothing to do when none.
-    // When the backend refuses them (disk full, file locked) they stay pending for the next commit.
-    bool Commit();
+    void Commit();
     bool HasPendingWrites() const { return !pending.empty(); }
 
 protected:
-    // Called with the keys written since the last commit and their latest values; stores all of
-    // them or none, and returns which.
-    virtual bool Persist(const std::map<std::string, int32_t, std::less<>>& changes) = 0;
+    // Called with the keys written since the last commit and their latest values.
+    virtual void Persist(const std::map<std::string, int32_t, std::less<>>& changes) = 0;
     // Fills the values at open, without marking them as writes.
     void Preload(std::string key, int32_t value) { values[std::move(key)] = value; }
 
@@ -41,10 +39,7 @@ public:
     int commits = 0;
 
 protected:
-    bool Persist(const std::map<std::string, int32_t, std::less<>>&) override {
-        ++commits;
-        return true;
-    }
+    void Persist(const std::map<std::string, int32_t, std::less<>>&) override { ++commits; }
 };
 
 }  // namespace mm
