@@ -140,7 +140,8 @@ Attempt TryOpen(const std::filesystem::path& path) {
     sqlite3_extended_result_codes(db, 1);
     if (sqlite3_db_readonly(db, "main") == 1)
         return Failed(nullptr, SQLITE_READONLY, "cannot write");
-    // Another running game may hold the file for a moment; wait for it only here, never in a frame.
+    // Another running game may hold the file for a moment: wait for it while opening; once open, the
+    // writer tries again on its own.
     sqlite3_busy_timeout(db, 2000);
 
     int64_t applicationId = 0, version = 0, objects = 0;
@@ -214,6 +215,8 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& aside, 
 
 }  // namespace
 
+// Commits the frames handed to it on a thread of its own, with the connection the save was opened
+// with; SQLite's automatic checkpoints, which sync the file, run here too.
 class SqliteStore::Writer {
   public:
     Writer(Connection connection, Settings settings) : db(std::move(connection)) {
@@ -235,6 +238,16 @@ class SqliteStore::Writer {
     }
 
     ~Writer() {
+        Finish();
+        // Statements before their connection.
+        begin.reset();
+        upsert.reset();
+        commit.reset();
+        rollback.reset();
+    }
+
+    // Writes what was handed over, then stops; false when that could not be written.
+    bool Finish() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -242,11 +255,7 @@ class SqliteStore::Writer {
         wake.notify_one();
         if (worker.joinable())
             worker.join();
-        // Statements before their connection.
-        begin.reset();
-        upsert.reset();
-        commit.reset();
-        rollback.reset();
+        return Idle();
     }
 
     bool Started() const { return worker.joinable(); }
@@ -401,8 +410,10 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
 
 SqliteStore::SqliteStore(Token, std::unique_ptr<Writer> w, Log& l) : writer(std::move(w)), log(l) {}
 
-// The writer finishes what it was handed before it stops.
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    if (!writer->Finish())
+        log.Warning("save: the last progress could not be written");
+}
 
 void SqliteStore::Persist(const std::map<std::string, int32_t, std::less<>>& changes) {
     writer->Hand(changes);
