@@ -402,13 +402,13 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
     auto writer = std::make_unique<Writer>(std::move(a.db), settings);
     if (!writer->Started())
         return inMemory(writer->TakeProblem());
-    auto store = std::make_unique<SqliteStore>(Token{}, std::move(writer), log);
+    auto store = std::make_unique<SqliteStore>(std::move(writer), log);
     for (auto& [key, value] : a.values)
         store->Preload(key, value);
     return Opened{std::move(store), true};
 }
 
-SqliteStore::SqliteStore(Token, std::unique_ptr<Writer> w, Log& l) : writer(std::move(w)), log(l) {}
+SqliteStore::SqliteStore(std::unique_ptr<Writer> w, Log& l) : writer(std::move(w)), log(l) {}
 
 SqliteStore::~SqliteStore() {
     if (!writer->Finish())

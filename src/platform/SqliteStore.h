@@ -45,11 +45,9 @@ class SqliteStore : public Store {
     // false when the writer cannot write them at the moment.
     bool WaitUntilWritten();
 
+    // Made by Open, around the writer of an opened save.
     class Writer;
-    struct Token {
-        explicit Token() = default;
-    };
-    SqliteStore(Token, std::unique_ptr<Writer> writer, Log& log);
+    SqliteStore(std::unique_ptr<Writer> writer, Log& log);
 
   protected:
     void Persist(const std::map<std::string, int32_t, std::less<>>& changes) override;
