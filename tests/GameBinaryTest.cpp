@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "SaveFile.h"
 
 namespace mm::test {
 namespace {
@@ -49,6 +50,48 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(save)) << c.arguments;
     }
+}
+
+TEST(GameBinary, TheSaveIsCreatedWithItsFolderOnTheFirstRun) {
+    TempFolder dir;
+    const auto save = dir.path / "data" / "monster-meadow" / "save.db";
+    auto run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(ReadSettings(save).empty());
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(GameBinary, AnUnreadableSaveIsMovedAsideAndANewGameStarts) {
+    TempFolder dir;
+    const auto save = dir.path / "save.db";
+    const std::string bytes = "coins=9999\n";
+    WriteBytes(save, bytes);
+    auto run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("moved it to " + save.string() + ".corrupt-"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_TRUE(ReadSettings(save).empty());
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        kept += entry.path().filename().string().starts_with("save.db.corrupt-") &&
+                ReadBytes(entry.path()) == bytes;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(GameBinary, ASaveThatCannotBeKeptIsSaidAndTheGameStillRuns) {
+    TempFolder dir;
+    WriteBytes(dir.path / "meadow", "a file where a folder should be");
+    auto run = RunGame("--headless --frames 5 --save '" + (dir.path / "meadow" / "save.db").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("progress will not be kept"), std::string::npos) << run.output;
+}
+
+TEST(GameBinary, ASavePathNamingAFolderStopsBeforeTheFirstFrame) {
+    TempFolder dir;
+    auto run = RunGame("--headless --frames 5 --save '" + dir.path.string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("is a folder, not a save file"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 }  // namespace

@@ -1,14 +1,23 @@
 #include "app/Game.h"
 
+#include <filesystem>
+
 #include "content/DataAssetLoader.h"
 #include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
-#include "platform/PlatformTypes.h"
+#include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"
+#include "platform/PlatformTypes.h"
 #include "platform/ServicesFlush.h"
+#include "platform/SqliteStore.h"
 #include "platform/Tweens.h"
 #include "platform/UiSystem.h"
+#ifdef __ANDROID__
+#include "platform/AndroidHaptics.h"
+#else
+#include "platform/ControllerHaptics.h"
+#endif
 
 namespace mm {
 
@@ -35,7 +44,24 @@ bool Game::Build(std::string& error) {
     return true;
 }
 
-void Game::Begin() { scene->Load(); }
+bool Game::Begin(std::string& error) {
+    const std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
+    auto opened = SqliteStore::Open(save, services.log, error);
+    if (!opened.store) return false;
+    services.store = std::move(opened.store);
+    // With no save there is nowhere to keep analytics either; the events stay in memory.
+    if (opened.persistent)
+        services.analytics = std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl", services.log);
+    if (!options.headless) {
+#ifdef __ANDROID__
+        services.haptics = std::make_unique<AndroidHaptics>();
+#else
+        services.haptics = std::make_unique<ControllerHaptics>();
+#endif
+    }
+    scene->Load();
+    return true;
+}
 
 void Game::Step(float dt) { scene->Step(dt); }
 

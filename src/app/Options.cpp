@@ -8,8 +8,6 @@ namespace mm {
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
-    o.scenePath = DefaultScenePath();
-    o.dataPath = DefaultDataPath();
     CLI::App app{"Monster Meadow: catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);

@@ -7,6 +7,10 @@
 
 namespace mm {
 
+// The shipped files: assets/scene.json and assets/data.json.
+std::string DefaultScenePath();
+std::string DefaultDataPath();
+
 struct Options {
     bool headless = false;
     std::optional<int64_t> frames;  // stop after this many frames
@@ -14,8 +18,8 @@ struct Options {
     std::string savePath;           // empty: the user's data folder
     std::string dumpStatePath;      // "-" for standard output
     std::string scriptPath;
-    std::string scenePath;          // the scene file
-    std::string dataPath;           // the data asset file
+    std::string scenePath = DefaultScenePath();
+    std::string dataPath = DefaultDataPath();
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.
@@ -27,8 +31,5 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
-// The shipped files: assets/scene.json and assets/data.json.
-std::string DefaultScenePath();
-std::string DefaultDataPath();
 
 }  // namespace mm

@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     InstallStopSignals();
-    game.Begin();
+    if (!game.Begin(error)) {
+        std::cerr << error << '\n';
+        return 2;
+    }
     RunHeadless(game, options.frames, script ? &*script : nullptr);
     game.Shutdown();
 
