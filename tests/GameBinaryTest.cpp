@@ -17,7 +17,8 @@ TEST(GameBinary, AHeadlessRunDumpsItsStateAndExitsCleanly) {
     auto state = nlohmann::json::parse(in);
     EXPECT_EQ(state["frames"], 120);
     EXPECT_NEAR(state["time"].get<double>(), 2.0, 1e-6);
-    for (const char* key : {"store", "analytics", "log"}) EXPECT_TRUE(state.contains(key)) << key;
+    for (const char* key : {"store", "analytics", "log"})
+        EXPECT_TRUE(state.contains(key)) << key;
 }
 
 TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
@@ -31,7 +32,8 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
-        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'",
+         "ghost.txt:1: no scene object at \"Nowhere/Button\""},
         {"--frames lots", "--frames"},
         {"--unknown", "--unknown"},
     };
@@ -40,6 +42,44 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(save)) << c.arguments;
+    }
+}
+
+// With no display the game draws through SDL's offscreen driver, so this runs without an X server.
+TEST(GameBinary, AScreenshotIsAPngOfTheAskedSize) {
+    TempFolder dir;
+    const auto shot = dir.path / "shot.png";
+    auto run = RunGame("--frames 3 --size 180x320 --screenshot '" + shot.string() + "' --save '" +
+                       (dir.path / "save.db").string() + "'");
+    if (run.exitCode == 1 && run.output.find("cannot take a screenshot") != std::string::npos)
+        GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    const auto bigEndian = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 180);
+    EXPECT_EQ(bigEndian(20), 320);
+}
+
+TEST(GameBinary, ScreenshotOptionsAreChecked) {
+    TempFolder dir;
+    const std::string save = " --save '" + (dir.path / "save.db").string() + "'";
+    for (const char* arguments :
+         {"--headless --screenshot x.png", "--size 100", "--size 0x900", "--size 9x9x9"}) {
+        auto run = RunGame(arguments + save);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+    }
+    auto run =
+        RunGame("--frames 1 --screenshot '" + (dir.path / "missing" / "shot.png").string() + "'" + save);
+    if (run.output.find("no GL context") == std::string::npos &&
+        run.output.find("cannot take") == std::string::npos) {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the screenshot"), std::string::npos) << run.output;
     }
 }
 
