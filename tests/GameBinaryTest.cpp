@@ -17,8 +17,7 @@ TEST(GameBinary, AHeadlessRunDumpsItsStateAndExitsCleanly) {
     auto state = nlohmann::json::parse(in);
     EXPECT_EQ(state["frames"], 120);
     EXPECT_NEAR(state["time"].get<double>(), 2.0, 1e-6);
-    for (const char* key : {"store", "analytics", "log"})
-        EXPECT_TRUE(state.contains(key)) << key;
+    for (const char* key : {"store", "analytics", "log"}) EXPECT_TRUE(state.contains(key)) << key;
 }
 
 TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
@@ -32,8 +31,7 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
-        {"--script '" + (dir.path / "ghost.txt").string() + "'",
-         "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
         {"--frames lots", "--frames"},
         {"--unknown", "--unknown"},
     };

@@ -8,22 +8,16 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
     services.log.echo = true;
 }
 
-Game::~Game() {
-    scene.reset();
-}
+Game::~Game() { scene.reset(); }
 
 bool Game::Build(std::string&) {
     scene->AddSystem<ServicesFlush>(Stage::EndOfFrame);
     return true;
 }
 
-void Game::Begin() {
-    scene->Load();
-}
+void Game::Begin() { scene->Load(); }
 
-void Game::Step(float dt) {
-    scene->Step(dt);
-}
+void Game::Step(float dt) { scene->Step(dt); }
 
 void Game::Shutdown() {
     services.store->Commit();

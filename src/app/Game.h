@@ -12,7 +12,7 @@
 namespace mm {
 
 class Game {
-  public:
+public:
     explicit Game(const Options& options);
     ~Game();
 
@@ -27,7 +27,7 @@ class Game {
     Scene& GetScene() { return *scene; }
     Services& GetServices() { return services; }
 
-  private:
+private:
     Options options;
     Services services;  // declared before the scene: behaviours use it until the scene is gone
     std::unique_ptr<Scene> scene;

@@ -24,7 +24,7 @@ class Scene;
 class Input;
 
 class InputScript {
-  public:
+public:
     struct Event {
         enum class Kind { Stick, StickOff, Press, Move, Release, Button } kind;
         double time = 0;
@@ -35,8 +35,7 @@ class InputScript {
 
     // Reads a file; on error returns nullopt and sets `error` to "file:line: what was expected".
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
-    static std::optional<InputScript> Parse(const std::string& text, const std::string& file,
-                                            std::string& error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& file, std::string& error);
 
     // Every `button` path must name an object of the scene.
     bool Check(const Scene& scene, std::string& error) const;
@@ -46,7 +45,7 @@ class InputScript {
 
     const std::vector<Event>& Events() const { return events; }
 
-  private:
+private:
     std::string file;
     std::vector<Event> events;
     size_t next = 0;

@@ -14,10 +14,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
-    app.add_option("--dump-state", o.dumpStatePath,
-                   "At exit, write the game's state as JSON to this file (- for stdout)");
-    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
-        ->check(CLI::ExistingFile);
+    app.add_option("--dump-state", o.dumpStatePath, "At exit, write the game's state as JSON to this file (- for stdout)");
+    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")->check(CLI::ExistingFile);
     auto* screenshot =
         app.add_option("--screenshot", o.screenshotPath,
                        "Run the frames (1 unless --frames says), save the last one as this PNG, exit");

@@ -6,9 +6,7 @@ namespace mm {
 
 namespace {
 volatile std::sig_atomic_t stopFlag = 0;
-void OnSignal(int) {
-    stopFlag = 1;
-}
+void OnSignal(int) { stopFlag = 1; }
 }  // namespace
 
 void InstallStopSignals() {
@@ -16,8 +14,6 @@ void InstallStopSignals() {
     std::signal(SIGTERM, OnSignal);
 }
 
-bool StopRequested() {
-    return stopFlag != 0;
-}
+bool StopRequested() { return stopFlag != 0; }
 
 }  // namespace mm
