@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
+#include "app/PointerTracker.h"
 #include "app/SceneDrawer.h"
 #include "app/Signals.h"
 #include "render/Renderer.h"
@@ -20,41 +21,6 @@ namespace mm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The primary pointer from mouse and touch. A press and release that both land within one frame
-// still show as a frame held down, then released, so a quick tap is never lost.
-class Pointer {
-  public:
-    void Down(Vec2 at) {
-        down = true;
-        pressedThisFrame = true;
-        position = at;
-    }
-    void Move(Vec2 at) { position = at; }
-    void Up(Vec2 at) {
-        position = at;
-        if (pressedThisFrame)
-            releaseNextFrame = true;
-        else
-            down = false;
-    }
-    // The state for this frame; call once per frame.
-    bool Take() {
-        const bool now = down;
-        pressedThisFrame = false;
-        if (releaseNextFrame) {
-            releaseNextFrame = false;
-            down = false;
-        }
-        return now;
-    }
-    Vec2 position{0, 0};
-
-  private:
-    bool down = false;
-    bool pressedThisFrame = false;
-    bool releaseNextFrame = false;
-};
 
 // WASD and the arrows as the joystick's axes; nothing held, no stick.
 std::optional<Vec2> KeyStick() {
@@ -73,7 +39,7 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
     const bool capturing = !run.screenshotPath.empty();
-    Pointer pointer;
+    PointerTracker pointer;
     FrameOverlay overlay;
     DrawList list;
     uint32_t touchFinger = 0;
@@ -147,7 +113,7 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
         if (run.script) {
             run.script->Apply(scene.Time() + kFixedStep, input, scene);
         } else {
-            input.SetPointer(pointer.Take(), pointer.position);
+            input.SetPointer(pointer.TakeFrame(), pointer.Position());
             input.SetStick(KeyStick());
         }
 

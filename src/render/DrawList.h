@@ -42,8 +42,9 @@ Mat4 ViewProjection(const Camera& camera, float aspect);
 
 struct Light {
     Vec3 sunDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));  // the way the light travels
-    Color sun{1.0f, 0.96f, 0.88f, 1};
-    Color ambient{0.50f, 0.54f, 0.62f, 1};
+    // Together about 1 on faces turned up, so flat colours show near their own value from above.
+    Color sun{0.62f, 0.60f, 0.55f, 1};
+    Color ambient{0.52f, 0.55f, 0.62f, 1};
 };
 
 enum class Shape { Rect, Circle };

@@ -19,6 +19,8 @@ struct DriverAllocations {
     }
     DriverAllocations(const DriverAllocations&) = delete;
     DriverAllocations& operator=(const DriverAllocations&) = delete;
+#else
+    ~DriverAllocations() {}  // user-provided, so a scoped instance does not count as unused
 #endif
 };
 
