@@ -22,13 +22,14 @@ void FrameOverlay::Draw(const Counts& counts, Vec2 size, DrawList& list) const {
     const double average = filled ? sum / static_cast<double>(filled) : 0;
     char text[256];
     std::snprintf(text, sizeof text,
-                  "%.1f ms (worst %.1f)  %.0f fps\nobjects %zu\nmeshes %d, culled %d\ndraw calls %d",
-                  average * 1e3, worst * 1e3, average > 0 ? 1 / average : 0.0, counts.objects,
-                  counts.meshesDrawn, counts.meshesCulled, counts.drawCalls);
+                  "%s\n%.1f ms (worst %.1f)  %.0f fps\nobjects %zu\nmeshes %d, culled %d\ndraw calls %d",
+                  driver.substr(0, driver.find(" (")).c_str(), average * 1e3, worst * 1e3,
+                  average > 0 ? 1 / average : 0.0, counts.objects, counts.meshesDrawn, counts.meshesCulled,
+                  counts.drawCalls);
     // Sized against the phone's height so it reads the same in any window.
     const float unit = size.y / 960;
     const float line = 18 * unit, margin = 8 * unit;
-    const Vec2 box(250 * unit, 4 * line + 2 * margin);
+    const Vec2 box(size.x - 2 * margin, 5 * line + 2 * margin);
     UiRect background;
     background.center = {margin + box.x / 2, size.y - margin - box.y / 2};
     background.size = box;

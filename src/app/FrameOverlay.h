@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/Math.h"
 #include "render/DrawList.h"
@@ -17,6 +18,8 @@ class FrameOverlay {
         int meshesCulled = 0;
         int drawCalls = 0;
     };
+
+    std::string driver;  // the GL version and renderer, shown on the first line up to any " ("
 
     void Toggle() { shown = !shown; }
     bool Shown() const { return shown; }

@@ -41,6 +41,9 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
     const bool capturing = !run.screenshotPath.empty();
     PointerTracker pointer;
     FrameOverlay overlay;
+    overlay.driver = window.Describe();
+    if (std::getenv("XXOVERLAY"))
+        overlay.Toggle();
     DrawList list;
     uint32_t touchFinger = 0;
     bool touching = false;

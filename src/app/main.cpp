@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
     game.Begin();
     bool ran = true;
     if (renderer) {
-        game.GetServices().log.Info("window: " + window->Describe());
         ran = RunWindowed(game, *window, *renderer,
                           {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
     } else {
