@@ -42,8 +42,6 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
     PointerTracker pointer;
     FrameOverlay overlay;
     overlay.driver = window.Describe();
-    if (std::getenv("XXOVERLAY"))
-        overlay.Toggle();
     DrawList list;
     uint32_t touchFinger = 0;
     bool touching = false;
