@@ -150,6 +150,23 @@ TEST_F(RenderTest, ItemsOutsideTheViewAreCulledAndShadowsDarkenTheGround) {
     EXPECT_LT(shaded.g, bare.g - 10);
 }
 
+TEST_F(RenderTest, SeeThroughItemsBlendOverWhatIsBehindThemInAnyMixOfKinds) {
+    DrawList list = FacingList();
+    const Color white{1, 1, 1, 1};
+    list.meshes.push_back(
+        {Primitive::Box, glm::scale(glm::translate(Mat4(1), Vec3(0, 0, 5)), Vec3(8, 8, 1)), white});
+    list.meshes.push_back({Primitive::Sphere, glm::scale(Mat4(1), Vec3(2)), {1, 0, 0, 0.5f}});
+    list.meshes.push_back({Primitive::Box, glm::translate(Mat4(1), Vec3(0, 0, -2)), {0, 0, 1, 0.5f}});
+    list.meshes.push_back({Primitive::Cylinder, glm::translate(Mat4(1), Vec3(2, 0, 0)), {0, 1, 0, 0.5f}});
+    Render(list);
+    EXPECT_EQ(renderer->LastStats().meshesDrawn, 4);
+    // Blue in front of red in front of white: each half lets half of what is behind through.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0.25f, 0.75f, 1}, 8))
+        << At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(At(kWidth / 2 + 55, kHeight / 2), {0.5f, 1, 0.5f, 1}, 8))
+        << At(kWidth / 2 + 55, kHeight / 2);
+}
+
 TEST_F(RenderTest, UiShapesCoverWhatTheirFillKeeps) {
     const Color white{1, 1, 1, 1};
     const Vec2 centre(kWidth / 2, kHeight / 2);
