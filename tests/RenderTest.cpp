@@ -161,8 +161,7 @@ TEST_F(RenderTest, SeeThroughItemsBlendOverWhatIsBehindThemInAnyMixOfKinds) {
     Render(list);
     EXPECT_EQ(renderer->LastStats().meshesDrawn, 4);
     // Blue in front of red in front of white: each half lets half of what is behind through.
-    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0.25f, 0.75f, 1}, 8))
-        << At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0.25f, 0.75f, 1}, 8)) << At(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(Near(At(kWidth / 2 + 55, kHeight / 2), {0.5f, 1, 0.5f, 1}, 8))
         << At(kWidth / 2 + 55, kHeight / 2);
 }
