@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <glm/ext/matrix_transform.hpp>
 
+#include <SDL.h>
+
+#include "app/Game.h"
+#include "app/WindowedRunner.h"
+#include "platform/Behaviour.h"
 #include "render/Meshes.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -263,6 +268,67 @@ TEST_F(RenderTest, WorldAnchoredUiFollowsItsPointAndHidesBehindTheCamera) {
     Render(list);
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), white));
     EXPECT_TRUE(Near(At(kWidth / 2 + 20, kHeight / 2), list.sky));
+}
+
+// What the game's input showed in each frame.
+class PointerRecorder : public BehaviourOf<PointerRecorder> {
+  public:
+    static void Describe(TypeBuilder<PointerRecorder>& t) { t.Name("PointerRecorder"); }
+    void OnFrame() override {
+        const Input& input = Services::Get().input;
+        frames.push_back({input.PointerPressed(), input.PointerReleased(), input.PointerPosition()});
+    }
+    struct Frame {
+        bool pressed, released;
+        Vec2 position;
+    };
+    std::vector<Frame> frames;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(RenderTest, TheWindowedRunnerTurnsAClickIntoAPressAndReleaseAtBottomLeftPixels) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Game game(Options{});
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    auto& recorder = game.GetScene().CreateObject("recorder").AddBehaviour<PointerRecorder>();
+    game.Begin();
+    PushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);  // window points, from the top-left
+    PushMouse(SDL_MOUSEBUTTONUP, 10, 20);
+    ASSERT_TRUE(RunWindowed(game, *window, *renderer, {2, "", nullptr}, error)) << error;
+    ASSERT_EQ(recorder.frames.size(), 2u);
+    const Vec2 pixel(10 * size.x / window->WindowSize().x, size.y - 20 * size.y / window->WindowSize().y);
+    EXPECT_TRUE(recorder.frames[0].pressed);
+    EXPECT_EQ(recorder.frames[0].position, pixel);
+    EXPECT_TRUE(recorder.frames[1].released);
+    game.Shutdown();
+}
+
+TEST_F(RenderTest, TheWindowedRunnerStopsWhenTheWindowCloses) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Game game(Options{});
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    game.Begin();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(RunWindowed(game, *window, *renderer, {100, "", nullptr}, error)) << error;
+    EXPECT_EQ(game.GetScene().FrameCount(), 0);
+    game.Shutdown();
 }
 
 TEST(Meshes, EveryTriangleIsWoundOutward) {
