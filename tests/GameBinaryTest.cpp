@@ -94,5 +94,43 @@ TEST(GameBinary, ASavePathNamingAFolderStopsBeforeTheFirstFrame) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
+// With no display the game draws through SDL's offscreen driver, so this runs without an X server.
+TEST(GameBinary, AScreenshotIsAPngOfTheAskedSize) {
+    TempFolder dir;
+    const auto shot = dir.path / "shot.png";
+    auto run = RunGame("--frames 3 --size 180x320 --screenshot '" + shot.string() + "' --save '" +
+                       (dir.path / "save.db").string() + "'");
+    if (run.exitCode == 1 && run.output.find("cannot take a screenshot") != std::string::npos)
+        GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    const auto bigEndian = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 180);
+    EXPECT_EQ(bigEndian(20), 320);
+}
+
+TEST(GameBinary, ScreenshotOptionsAreChecked) {
+    TempFolder dir;
+    const std::string save = " --save '" + (dir.path / "save.db").string() + "'";
+    for (const char* arguments :
+         {"--headless --screenshot x.png", "--size 100", "--size 0x900", "--size 9x9x9"}) {
+        auto run = RunGame(arguments + save);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+    }
+    auto run =
+        RunGame("--frames 1 --screenshot '" + (dir.path / "missing" / "shot.png").string() + "'" + save);
+    if (run.output.find("no GL context") == std::string::npos &&
+        run.output.find("cannot take") == std::string::npos) {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the screenshot"), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace mm::test

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 
 namespace mm {
@@ -17,8 +18,29 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")->check(CLI::ExistingFile);
     app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
     app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshotPath,
+                       "Run the frames (1 unless --frames says), save the last one as this PNG, exit");
+    auto* headless = app.get_option("--headless");
+    screenshot->excludes(headless);
+    std::string size;
+    app.add_option("--size", size, "Window size in points, WIDTHxHEIGHT (default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, rest = 0;
+                if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+                    h < 16 || w > 8192 || h > 8192)
+                    return "expected WIDTHxHEIGHT, each from 16 to 8192, as in 540x960";
+                return "";
+            },
+            "WIDTHxHEIGHT"));
     try {
         app.parse(argc, argv);
+        if (!size.empty())
+            std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
+        if (!o.screenshotPath.empty() && !o.frames)
+            o.frames = 1;
     } catch (const CLI::CallForHelp& e) {
         result.exitCode = app.exit(e);
     } catch (const CLI::ParseError& e) {

@@ -15,11 +15,14 @@ struct Options {
     bool headless = false;
     std::optional<int64_t> frames;  // stop after this many frames
     uint64_t seed = 1;
-    std::string savePath;           // empty: the user's data folder
-    std::string dumpStatePath;      // "-" for standard output
+    std::string savePath;       // empty: the user's data folder
+    std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
     std::string scenePath = DefaultScenePath();
     std::string dataPath = DefaultDataPath();
+    std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit
+    int width = 540;             // window size in points; portrait, as on a phone
+    int height = 960;
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.
