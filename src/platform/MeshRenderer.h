@@ -23,6 +23,7 @@ class MeshRenderer : public BehaviourOf<MeshRenderer> {
     Vec3 size{1, 1, 1};    // full extents along the object's axes, before its scale
     Vec3 offset{0, 0, 0};  // of the shape's centre from the object, in its local units
     Material material;
+    bool castsShadow = false;  // a soft blob on the ground under it (characters, monsters, coins)
 
     static void Describe(TypeBuilder<MeshRenderer>& b);
 
