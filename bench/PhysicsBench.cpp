@@ -18,7 +18,7 @@ namespace {
 
 // Throws its coin up again whenever it comes to rest, so the coins keep bouncing and never sleep.
 class Bouncer : public BehaviourOf<Bouncer> {
-  public:
+public:
     void OnStart() override { body = Object().GetBehaviour<RigidBody>(); }
     void OnFrame() override {
         if (Object().Position().y < 0.1f && glm::length(body->Velocity()) < 0.2f)
@@ -31,7 +31,7 @@ class Bouncer : public BehaviourOf<Bouncer> {
 
 // Walks a circle by setting its velocity every frame, as the character does under the joystick.
 class Walker : public BehaviourOf<Walker> {
-  public:
+public:
     void OnStart() override { body = Object().GetBehaviour<RigidBody>(); }
     void OnFrame() override {
         const float t = static_cast<float>(GetScene().Time());

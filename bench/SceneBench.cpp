@@ -10,13 +10,13 @@ namespace mm {
 namespace {
 
 class Spinner : public BehaviourOf<Spinner> {
-  public:
+public:
     static void Describe(TypeBuilder<Spinner>& t) { t.Name("Spinner"); }
     void OnFrame() override { Object().localPosition.y += GetScene().DeltaTime(); }
 };
 
 class Waiter : public BehaviourOf<Waiter> {
-  public:
+public:
     static void Describe(TypeBuilder<Waiter>& t) { t.Name("Waiter"); }
     void OnStart() override { StartRoutine(Loop()); }
     Routine Loop() {

@@ -14,7 +14,7 @@ namespace mm {
 namespace {
 
 class Patch : public BehaviourOf<Patch> {
-  public:
+public:
     float shake = 0;
     Material look;
     ObjectRef spawner;
@@ -27,7 +27,7 @@ class Patch : public BehaviourOf<Patch> {
 };
 
 class Spawner : public BehaviourOf<Spawner> {
-  public:
+public:
     float spawnRate = 0;
     std::vector<TemplateRef> creatureTemplates;
     static void Describe(TypeBuilder<Spawner>& t) {
@@ -45,7 +45,7 @@ class Spawner : public BehaviourOf<Spawner> {
 };
 
 class Creature : public BehaviourOf<Creature> {
-  public:
+public:
     int myIndex = 0;
     int level = 1;
     ObjectRef endPoint;

@@ -35,7 +35,8 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
-        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'",
+         "ghost.txt:1: no scene object at \"Nowhere/Button\""},
         {"--scene '" + (dir.path / "scene.json").string() + "'",
          "scene.json: /objects/0/layer: no layer named \"Lava\" in /layers"},
         {"--data '" + (dir.path / "data.json").string() + "'",

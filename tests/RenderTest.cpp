@@ -41,7 +41,7 @@ UiRect Rect(Vec2 centre, Vec2 size, Shape shape, float corner, float outline, Co
 }
 
 class RenderTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kWidth = 200, kHeight = 320;
 
     static void SetUpTestSuite() {
@@ -273,7 +273,7 @@ TEST_F(RenderTest, WorldAnchoredUiFollowsItsPointAndHidesBehindTheCamera) {
 
 // What the game's input showed in each frame.
 class PointerRecorder : public BehaviourOf<PointerRecorder> {
-  public:
+public:
     static void Describe(TypeBuilder<PointerRecorder>& t) { t.Name("PointerRecorder"); }
     void OnFrame() override {
         const Input& input = Services::Get().input;

@@ -11,7 +11,7 @@
 namespace mm {
 
 class FrameOverlay {
-  public:
+public:
     struct Counts {
         size_t objects = 0;
         int meshesDrawn = 0;
@@ -28,7 +28,7 @@ class FrameOverlay {
     // Adds the overlay's UI to `list` when shown, sized for a screen of `size` pixels.
     void Draw(const Counts& counts, Vec2 size, DrawList& list) const;
 
-  private:
+private:
     bool shown = false;
     std::array<double, 60> frames{};  // the last second at 60 fps
     size_t next = 0;

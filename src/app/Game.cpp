@@ -25,7 +25,9 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
     services.log.echo = true;
 }
 
-Game::~Game() { scene.reset(); }
+Game::~Game() {
+    scene.reset();
+}
 
 bool Game::Build(std::string& error) {
     scene->AddSystem<UiSystem>(Stage::Input);
@@ -33,9 +35,11 @@ bool Game::Build(std::string& error) {
     scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
     RegisterPlatformTypes(TypeRegistry::instance());
     RegisterGameTypes(TypeRegistry::instance());
-    if (!LoadGameMegaDatabase(options.dataPath, database, error)) return false;
+    if (!LoadGameMegaDatabase(options.dataPath, database, error))
+        return false;
     SceneLoader loader(*scene, TypeRegistry::instance(), {{"GameMegaDatabase", &database}});
-    if (!loader.LoadFile(options.scenePath, error)) return false;
+    if (!loader.LoadFile(options.scenePath, error))
+        return false;
     if (!CheckSceneContract(*scene, error)) {
         error = options.scenePath + ": " + error;
         return false;
@@ -47,11 +51,13 @@ bool Game::Build(std::string& error) {
 bool Game::Begin(std::string& error) {
     const std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
     auto opened = SqliteStore::Open(save, services.log, error);
-    if (!opened.store) return false;
+    if (!opened.store)
+        return false;
     services.store = std::move(opened.store);
     // With no save there is nowhere to keep analytics either; the events stay in memory.
     if (opened.persistent)
-        services.analytics = std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl", services.log);
+        services.analytics =
+            std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl", services.log);
     if (!options.headless) {
 #ifdef __ANDROID__
         services.haptics = std::make_unique<AndroidHaptics>();
@@ -63,7 +69,9 @@ bool Game::Begin(std::string& error) {
     return true;
 }
 
-void Game::Step(float dt) { scene->Step(dt); }
+void Game::Step(float dt) {
+    scene->Step(dt);
+}
 
 void Game::Shutdown() {
     services.store->Commit();

@@ -32,7 +32,7 @@ public:
 
 private:
     Options options;
-    Services services;  // declared before the scene: behaviours use it until the scene is gone
+    Services services;          // declared before the scene: behaviours use it until the scene is gone
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
 };

@@ -14,8 +14,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
-    app.add_option("--dump-state", o.dumpStatePath, "At exit, write the game's state as JSON to this file (- for stdout)");
-    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")->check(CLI::ExistingFile);
+    app.add_option("--dump-state", o.dumpStatePath,
+                   "At exit, write the game's state as JSON to this file (- for stdout)");
+    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
+        ->check(CLI::ExistingFile);
     app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
     app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
     auto* screenshot =
@@ -61,8 +63,12 @@ std::string DefaultSavePath() {
     return base + "/monster-meadow/save.db";
 }
 
-std::string DefaultScenePath() { return MM_ASSETS_DIR "/scene.json"; }
+std::string DefaultScenePath() {
+    return MM_ASSETS_DIR "/scene.json";
+}
 
-std::string DefaultDataPath() { return MM_ASSETS_DIR "/data.json"; }
+std::string DefaultDataPath() {
+    return MM_ASSETS_DIR "/data.json";
+}
 
 }  // namespace mm

@@ -8,7 +8,7 @@
 namespace mm {
 
 class PointerTracker {
-  public:
+public:
     void Down(Vec2 at);
     void Move(Vec2 at) { position = at; }
     void Up(Vec2 at);
@@ -16,7 +16,7 @@ class PointerTracker {
     bool TakeFrame();
     Vec2 Position() const { return position; }
 
-  private:
+private:
     Vec2 position{0, 0};
     bool down = false;
     bool pressedThisFrame = false;

@@ -25,7 +25,8 @@ constexpr float kShadowRay = 50;
 template <class T>
 const T* Exact(const GameObject& o) {
     for (const auto& b : o.Behaviours())
-        if (&b->Type() == &TypeOf<T>()) return static_cast<const T*>(b.get());
+        if (&b->Type() == &TypeOf<T>())
+            return static_cast<const T*>(b.get());
     return nullptr;
 }
 
@@ -33,15 +34,28 @@ const T* Exact(const GameObject& o) {
 Mat4 UnitShape(const MeshRenderer& r, MeshShape& shape) {
     const Mat4 m = r.ShapeMatrix();
     switch (r.primitive) {
-        case Primitive::Sphere: shape = MeshShape::Sphere; return m;
-        case Primitive::Cylinder: shape = MeshShape::Cylinder; return glm::scale(m, Vec3(1, 0.5f, 1));
-        case Primitive::Capsule: shape = MeshShape::Capsule; return glm::scale(m, Vec3(1, 0.5f, 1));
-        case Primitive::Cone: shape = MeshShape::Cone; return glm::scale(m, Vec3(1, 0.5f, 1));
-        case Primitive::Plane: shape = MeshShape::Plane; return m;
+        case Primitive::Sphere:
+            shape = MeshShape::Sphere;
+            return m;
+        case Primitive::Cylinder:
+            shape = MeshShape::Cylinder;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Capsule:
+            shape = MeshShape::Capsule;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Cone:
+            shape = MeshShape::Cone;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Plane:
+            shape = MeshShape::Plane;
+            return m;
         // A quad stands up in its XY plane, facing -Z.
-        case Primitive::Quad: shape = MeshShape::Plane; return glm::rotate(m, glm::radians(-90.0f), kRight);
+        case Primitive::Quad:
+            shape = MeshShape::Plane;
+            return glm::rotate(m, glm::radians(-90.0f), kRight);
         case Primitive::Cube:
-        case Primitive::None: break;
+        case Primitive::None:
+            break;
     }
     shape = MeshShape::Box;
     return m;
@@ -50,7 +64,11 @@ Mat4 UnitShape(const MeshRenderer& r, MeshShape& shape) {
 class Drawer {
 public:
     Drawer(const Scene& s, Vec2 screen, DrawList& l)
-        : scene(s), size(screen), list(l), camera(Camera::Main(s)), physics(s.GetSystem<PhysicsWorld>()),
+        : scene(s),
+          size(screen),
+          list(l),
+          camera(Camera::Main(s)),
+          physics(s.GetSystem<PhysicsWorld>()),
           floorMask(s.LayerMask({"Floor"})) {}
 
     void World() {
@@ -64,37 +82,47 @@ public:
             list.sky = camera->background;
         }
         for (const ObjectRef& root : scene.Roots())
-            if (const GameObject* o = root.Get()) Walk(*o);
+            if (const GameObject* o = root.Get())
+                Walk(*o);
     }
 
     void Ui() {
         UiSystem* ui = scene.GetSystem<UiSystem>();
-        if (!ui) return;
+        if (!ui)
+            return;
         // A panel shown during this frame is drawn where it belongs in this same frame.
         ui->Layout();
         for (const Canvas* canvas : ui->Canvases())
-            if (canvas->IsActiveAndEnabled()) UiTree(canvas->Object(), *canvas, true);
+            if (canvas->IsActiveAndEnabled())
+                UiTree(canvas->Object(), *canvas, true);
     }
 
 private:
     void Walk(const GameObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        if (Exact<Canvas>(o)) return;  // UI is drawn on top, canvas by canvas
+        if (!o.ActiveInHierarchy())
+            return;
+        if (Exact<Canvas>(o))
+            return;  // UI is drawn on top, canvas by canvas
         for (const auto& b : o.Behaviours()) {
-            if (&b->Type() == &TypeOf<MeshRenderer>()) Mesh(static_cast<const MeshRenderer&>(*b));
-            if (&b->Type() == &TypeOf<ParticleBurst>()) Particles(static_cast<const ParticleBurst&>(*b));
+            if (&b->Type() == &TypeOf<MeshRenderer>())
+                Mesh(static_cast<const MeshRenderer&>(*b));
+            if (&b->Type() == &TypeOf<ParticleBurst>())
+                Particles(static_cast<const ParticleBurst&>(*b));
         }
         for (const ObjectRef& c : o.Children())
-            if (const GameObject* child = c.Get()) Walk(*child);
+            if (const GameObject* child = c.Get())
+                Walk(*child);
     }
 
     void Mesh(const MeshRenderer& r) {
-        if (!r.Visible()) return;
+        if (!r.Visible())
+            return;
         MeshItem item;
         item.world = UnitShape(r, item.primitive);
         item.color = r.ShownMaterial().color;
         item.castsShadow = r.castsShadow;
-        if (item.castsShadow) item.groundY = GroundBelow(Vec3(item.world[3]));
+        if (item.castsShadow)
+            item.groundY = GroundBelow(Vec3(item.world[3]));
         list.meshes.push_back(item);
     }
 
@@ -110,16 +138,21 @@ private:
 
     float GroundBelow(Vec3 point) const {
         if (physics)
-            if (auto hit = physics->Raycast(point, -kUp, kShadowRay, floorMask)) return hit->point.y;
+            if (auto hit = physics->Raycast(point, -kUp, kShadowRay, floorMask))
+                return hit->point.y;
         return 0;
     }
 
     void UiTree(const GameObject& o, const Canvas& canvas, bool isRoot) {
-        if (!o.ActiveInHierarchy()) return;
-        if (!isRoot && Exact<Canvas>(o)) return;  // a nested canvas draws in its own turn
-        if (const RectTransform* rect = Exact<RectTransform>(o)) Element(o, *rect, canvas);
+        if (!o.ActiveInHierarchy())
+            return;
+        if (!isRoot && Exact<Canvas>(o))
+            return;  // a nested canvas draws in its own turn
+        if (const RectTransform* rect = Exact<RectTransform>(o))
+            Element(o, *rect, canvas);
         for (const ObjectRef& c : o.Children())
-            if (const GameObject* child = c.Get()) UiTree(*child, canvas, false);
+            if (const GameObject* child = c.Get())
+                UiTree(*child, canvas, false);
     }
 
     // The element's rectangle in screen pixels, and the pixels per canvas unit there.
@@ -129,11 +162,13 @@ private:
             scale = canvas.ScaleFactor(size);
             return true;
         }
-        if (!camera) return false;
+        if (!camera)
+            return false;
         out = {Vec2(1e9f), Vec2(-1e9f)};
         for (const Vec3& corner : rect.WorldCorners()) {
             const Vec3 p = camera->WorldToScreenPoint(corner, size);
-            if (p.z <= camera->nearClip) return false;  // behind the eye
+            if (p.z <= camera->nearClip)
+                return false;  // behind the eye
             out.min = glm::min(out.min, Vec2(p));
             out.max = glm::max(out.max, Vec2(p));
         }
@@ -145,12 +180,16 @@ private:
     void Element(const GameObject& o, const RectTransform& rect, const Canvas& canvas) {
         const Image* image = Exact<Image>(o);
         const Text* text = Exact<Text>(o);
-        if ((!image || !image->Enabled()) && (!text || !text->Enabled())) return;
+        if ((!image || !image->Enabled()) && (!text || !text->Enabled()))
+            return;
         Rect at;
         float scale = 1;
-        if (!Place(rect, canvas, at, scale)) return;
-        if (image && image->Enabled()) list.Add(ImageRect(*image, o, at));
-        if (text && text->Enabled() && !text->text.empty()) list.Add(Label(*text, at, scale));
+        if (!Place(rect, canvas, at, scale))
+            return;
+        if (image && image->Enabled())
+            list.Add(ImageRect(*image, o, at));
+        if (text && text->Enabled() && !text->text.empty())
+            list.Add(Label(*text, at, scale));
     }
 
     static UiRect ImageRect(const Image& image, const GameObject& o, const Rect& at) {
@@ -163,12 +202,20 @@ private:
             r.shape = Shape::Circle;
         else if (sprite.find("round") != std::string::npos)
             r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
-        if (sprite.find("ring") != std::string::npos) r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        if (sprite.find("ring") != std::string::npos)
+            r.outline = std::min(r.size.x, r.size.y) * 0.12f;
         switch (image.fillMethod) {
-            case FillMethod::None: break;
-            case FillMethod::Horizontal: r.fill = Fill::Horizontal; break;
-            case FillMethod::Vertical: r.fill = Fill::Vertical; break;
-            case FillMethod::Radial: r.fill = Fill::Radial; break;
+            case FillMethod::None:
+                break;
+            case FillMethod::Horizontal:
+                r.fill = Fill::Horizontal;
+                break;
+            case FillMethod::Vertical:
+                r.fill = Fill::Vertical;
+                break;
+            case FillMethod::Radial:
+                r.fill = Fill::Radial;
+                break;
         }
         r.fillAmount = image.fillMethod == FillMethod::None ? 1 : image.FillAmount();
         if (const Button* button = Exact<Button>(o); button && button->pressed) {

@@ -1,9 +1,9 @@
 #include "flow/GameManager.h"
 
 #include "flow/SaveKeys.h"
-#include "player/MainCharacterController.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "player/MainCharacterController.h"
 
 namespace mm {
 
@@ -37,7 +37,8 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnStart() {
     SeeIfTutorialShouldStart();
-    if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall) ResetDex();
+    if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall)
+        ResetDex();
     PopulateDex();
 }
 

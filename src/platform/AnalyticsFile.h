@@ -15,7 +15,7 @@ namespace mm {
 class Log;
 
 class AnalyticsFile : public Analytics {
-  public:
+public:
     static constexpr size_t kDefaultCapBytes = 1 << 20;
 
     AnalyticsFile(std::filesystem::path path, Log& log, size_t capBytes = kDefaultCapBytes);
@@ -24,10 +24,10 @@ class AnalyticsFile : public Analytics {
     void Flush() override;
     const std::string& Session() const { return session; }
 
-  protected:
+protected:
     void Record(std::string_view event) override;
 
-  private:
+private:
     // Keeps the newest whole lines that fit in half the cap, so a rewrite is rare.
     void Rotate();
     void Warn(const std::string& what);

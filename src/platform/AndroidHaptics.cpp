@@ -21,7 +21,7 @@ bool Threw(JNIEnv* env) {
 }  // namespace
 
 class AndroidHaptics::Manager {
-  public:
+public:
     Manager() {
         env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
         if (!env)
@@ -65,7 +65,7 @@ class AndroidHaptics::Manager {
         return !Threw(env) && performed;
     }
 
-  private:
+private:
     jobject RootView(jobject activity) {
         jclass activityClass = env->GetObjectClass(activity);
         jmethodID getWindow = env->GetMethodID(activityClass, "getWindow", "()Landroid/view/Window;");

@@ -10,14 +10,14 @@
 namespace mm {
 
 class AndroidHaptics : public Haptics {
-  public:
+public:
     AndroidHaptics();
     ~AndroidHaptics() override;
 
-  protected:
+protected:
     bool DoPerform() override;
 
-  private:
+private:
     class Manager;
     std::unique_ptr<Manager> manager;
 };

@@ -8,14 +8,14 @@
 namespace mm {
 
 class ControllerHaptics : public Haptics {
-  public:
+public:
     ControllerHaptics();
     ~ControllerHaptics() override;
 
-  protected:
+protected:
     bool DoPerform() override;
 
-  private:
+private:
     struct Pad;
     bool ready = false;  // the controller subsystem started
     std::unique_ptr<Pad> pad;

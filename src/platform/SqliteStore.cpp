@@ -218,7 +218,7 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& aside, 
 // Commits the frames handed to it on a thread of its own, with the connection the save was opened
 // with; SQLite's automatic checkpoints, which sync the file, run here too.
 class SqliteStore::Writer {
-  public:
+public:
     Writer(Connection connection, Settings settings) : db(std::move(connection)) {
         int code = SQLITE_OK;
         for (auto [statement, sql] : {std::pair{&begin, "BEGIN IMMEDIATE"},
@@ -282,7 +282,7 @@ class SqliteStore::Writer {
         return std::exchange(problem, {});
     }
 
-  private:
+private:
     void Run() {
         // After a refused write, try again at about the pace of frames.
         constexpr auto kRetry = std::chrono::milliseconds(16);

@@ -16,7 +16,7 @@ namespace mm {
 class Log;
 
 class SqliteStore : public Store {
-  public:
+public:
     static constexpr int kSchemaVersion = 1;
 
     struct Settings {
@@ -49,10 +49,10 @@ class SqliteStore : public Store {
     class Writer;
     SqliteStore(std::unique_ptr<Writer> writer, Log& log);
 
-  protected:
+protected:
     void Persist(const std::map<std::string, int32_t, std::less<>>& changes) override;
 
-  private:
+private:
     void ReportProblems();
 
     std::unique_ptr<Writer> writer;

@@ -46,10 +46,13 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         .Field("isFollowerSpawn", &MainCharacterController::isFollowerSpawn);
 }
 
-void MainCharacterController::OnCreate() { instance = this; }
+void MainCharacterController::OnCreate() {
+    instance = this;
+}
 
 void MainCharacterController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void MainCharacterController::OnStart() {
@@ -60,7 +63,8 @@ void MainCharacterController::OnStart() {
 }
 
 void MainCharacterController::OnFrame() {
-    if (catchingHyperMonster || throwingBall) return;
+    if (catchingHyperMonster || throwingBall)
+        return;
     OverallMovement();
 }
 
@@ -71,13 +75,16 @@ void MainCharacterController::OverallMovement() {
         const FloatingJoystick* stick = floatingJoystick.Get();
         const float h = stick ? stick->Horizontal() : 0;
         const float v = stick ? stick->Vertical() : 0;
-        if (std::abs(h) <= kDeadZone && std::abs(v) <= kDeadZone) return;
+        if (std::abs(h) <= kDeadZone && std::abs(v) <= kDeadZone)
+            return;
         if (!alreadyMoving) {
             alreadyMoving = true;
-            if (anim) anim->SetTrigger("Move");
+            if (anim)
+                anim->SetTrigger("Move");
         }
         self.SetRotation(QuatFromEuler({0, std::atan2(h, v) * kRadiansToDegrees, 0}));
-        if (rb) rb->SetVelocity(self.Forward() * speed);
+        if (rb)
+            rb->SetVelocity(self.Forward() * speed);
 
         const Vec3 position = self.Position();
         if (const PhysicsWorld* physics = GetScene().GetSystem<PhysicsWorld>())
@@ -86,15 +93,18 @@ void MainCharacterController::OverallMovement() {
                 self.SetPosition({position.x, hit->point.y + kGroundLift, position.z});
 
         if (GameManager* manager = GameManager::instance; manager && manager->AmITutorial())
-            if (GameObject* hand = manager->handTutorial.Get()) hand->SetActive(false);
+            if (GameObject* hand = manager->handTutorial.Get())
+                hand->SetActive(false);
 
         if (GameObject* monster = currentMonster.Get();
             monster && glm::distance(monster->Position(), self.Position()) > kEscapeDistance)
             RunFromMonster();
     } else if (input.PointerReleased()) {
-        if (anim) anim->SetTrigger("Idle");
+        if (anim)
+            anim->SetTrigger("Idle");
         alreadyMoving = false;
-        if (rb) rb->SetVelocity({0, 0, 0});
+        if (rb)
+            rb->SetVelocity({0, 0, 0});
     }
 }
 
@@ -102,7 +112,8 @@ Routine MainCharacterController::WalkingVFX() {
     for (;;) {
         co_await Wait{kFootstepEvery};
         if (rb && glm::length(rb->Velocity()) > 0 && walkingVfx) {
-            GameObject& puff = GetScene().Instantiate(walkingVfx, Object().Position(), QuatFromEuler({-90, 0, 0}));
+            GameObject& puff =
+                GetScene().Instantiate(walkingVfx, Object().Position(), QuatFromEuler({-90, 0, 0}));
             GetScene().Destroy(puff, 1);
         }
     }
@@ -110,11 +121,14 @@ Routine MainCharacterController::WalkingVFX() {
 
 void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
-    if (!monster) return;
+    if (!monster)
+        return;
     TweenScale(*monster, 0, 0.25f).SetOwner(Object()).OnComplete([this] { FinishRunning(); });
-    if (GameObject* panel = buttons.Get()) panel->SetActive(false);
+    if (GameObject* panel = buttons.Get())
+        panel->SetActive(false);
     SpawnPuff(monster->Position());
-    if (isCamera) RestingFraming();
+    if (isCamera)
+        RestingFraming();
 }
 
 void MainCharacterController::FinishRunning() {
@@ -132,14 +146,16 @@ void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
 }
 
 void MainCharacterController::SpawnPuff(Vec3 position) {
-    if (!spawningVfx) return;
+    if (!spawningVfx)
+        return;
     GetScene().Destroy(GetScene().Instantiate(spawningVfx, position, kNoRotation), 2);
 }
 
 void MainCharacterController::CaptureFraming() {
     Camera* camera = Camera::Main(GetScene());
     const GameObject* target = shoulder.Get();
-    if (!camera || !target) return;
+    if (!camera || !target)
+        return;
     GameObject& rig = camera->Object();
     KillTweens(rig);
     TweenMove(rig, target->Position(), kCameraMove);
@@ -148,7 +164,8 @@ void MainCharacterController::CaptureFraming() {
 
 void MainCharacterController::RestingFraming() {
     Camera* camera = Camera::Main(GetScene());
-    if (!camera) return;
+    if (!camera)
+        return;
     GameObject& rig = camera->Object();
     KillTweens(rig);
     TweenLocalMove(rig, kRestingCameraPosition, kCameraMove);

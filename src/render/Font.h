@@ -17,7 +17,7 @@
 namespace mm {
 
 class Font {
-  public:
+public:
     // Nullptr with `error` set when the file cannot be read or is not a font.
     static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
 
@@ -45,7 +45,7 @@ class Font {
         int index = 0;  // in the font, for kerning
     };
 
-  private:
+private:
     const Glyph& Find(char32_t c) const;
     void Bake();
 

@@ -14,7 +14,7 @@ namespace mm {
 class Window;
 
 class Renderer {
-  public:
+public:
     // Nullptr with `error` set when a shader does not build or the font cannot be read.
     static std::unique_ptr<Renderer> Create(const Window& window, std::string& error);
     ~Renderer();
@@ -40,7 +40,7 @@ class Renderer {
     struct State;
     explicit Renderer(std::unique_ptr<State> state);
 
-  private:
+private:
     std::unique_ptr<State> state;
     Stats stats;
 };

@@ -9,7 +9,7 @@
 namespace mm {
 
 class ShaderProgram {
-  public:
+public:
     ShaderProgram(const GlApi& gl) : gl(&gl) {}
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -20,7 +20,7 @@ class ShaderProgram {
     GLint Uniform(const char* name) const { return gl->GetUniformLocation(program, name); }
     void Use() const { gl->UseProgram(program); }
 
-  private:
+private:
     const GlApi* gl;
     GLuint program = 0;
 };

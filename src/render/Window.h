@@ -14,7 +14,7 @@ struct SDL_Window;
 namespace mm {
 
 class Window {
-  public:
+public:
     struct Settings {
         std::string title = "Monster Meadow";
         int width = 540;  // window points; portrait, as on a phone
@@ -43,7 +43,7 @@ class Window {
     std::string Describe() const;  // the GL version and renderer, for the log
     SDL_Window* Handle() const { return window; }
 
-  private:
+private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool es = true;
