@@ -90,11 +90,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     scene.Load();
     for (int i = 0; i < 120; ++i)
         scene.Step(PhysicsWorld::kFixedStep);  // into the steady bouncing
-    const uint64_t before = bench::AllocationCount();
-    for (auto _ : state)
-        scene.Step(PhysicsWorld::kFixedStep);
-    state.counters["allocs/step"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    bench::MeasureSteps(
+        state, [&] { scene.Step(PhysicsWorld::kFixedStep); }, "allocs/step");
     state.counters["proxies"] = static_cast<double>(scene.GetSystem<PhysicsWorld>()->ProxyCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);

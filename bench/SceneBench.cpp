@@ -43,11 +43,7 @@ void BM_SceneFrame(benchmark::State& state) {
     }
     scene.Load();
     scene.Step(1.0f / 60);
-    const uint64_t before = bench::AllocationCount();
-    for (auto _ : state)
-        scene.Step(1.0f / 60);
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    bench::MeasureSteps(state, [&] { scene.Step(1.0f / 60); });
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
     state.counters["routines"] = static_cast<double>(scene.RoutineCount());
 }
