@@ -18,7 +18,7 @@ namespace {
 
 // Throws its coin up again whenever it comes to rest, so the coins keep bouncing and never sleep.
 class Bouncer : public BehaviourOf<Bouncer> {
-  public:
+public:
     void OnStart() override { body = Object().GetBehaviour<RigidBody>(); }
     void OnFrame() override {
         if (Object().Position().y < 0.1f && glm::length(body->Velocity()) < 0.2f)
@@ -31,7 +31,7 @@ class Bouncer : public BehaviourOf<Bouncer> {
 
 // Walks a circle by setting its velocity every frame, as the character does under the joystick.
 class Walker : public BehaviourOf<Walker> {
-  public:
+public:
     void OnStart() override { body = Object().GetBehaviour<RigidBody>(); }
     void OnFrame() override {
         const float t = static_cast<float>(GetScene().Time());
@@ -90,11 +90,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     scene.Load();
     for (int i = 0; i < 120; ++i)
         scene.Step(PhysicsWorld::kFixedStep);  // into the steady bouncing
-    const uint64_t before = bench::AllocationCount();
-    for (auto _ : state)
-        scene.Step(PhysicsWorld::kFixedStep);
-    state.counters["allocs/step"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    bench::MeasureSteps(
+        state, [&] { scene.Step(PhysicsWorld::kFixedStep); }, "allocs/step");
     state.counters["proxies"] = static_cast<double>(scene.GetSystem<PhysicsWorld>()->ProxyCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -10,13 +10,13 @@ namespace mm {
 namespace {
 
 class Spinner : public BehaviourOf<Spinner> {
-  public:
+public:
     static void Describe(TypeBuilder<Spinner>& t) { t.Name("Spinner"); }
     void OnFrame() override { Object().localPosition.y += GetScene().DeltaTime(); }
 };
 
 class Waiter : public BehaviourOf<Waiter> {
-  public:
+public:
     static void Describe(TypeBuilder<Waiter>& t) { t.Name("Waiter"); }
     void OnStart() override { StartRoutine(Loop()); }
     Routine Loop() {
@@ -43,11 +43,7 @@ void BM_SceneFrame(benchmark::State& state) {
     }
     scene.Load();
     scene.Step(1.0f / 60);
-    const uint64_t before = bench::AllocationCount();
-    for (auto _ : state)
-        scene.Step(1.0f / 60);
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    bench::MeasureSteps(state, [&] { scene.Step(1.0f / 60); });
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
     state.counters["routines"] = static_cast<double>(scene.RoutineCount());
 }

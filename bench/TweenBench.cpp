@@ -52,11 +52,7 @@ void BM_TweenFrame(benchmark::State& state) {
     scene.Load();
     scene.Step(1.0f / 60);  // every tween starts
     scene.Step(1.0f / 60);
-    const uint64_t before = bench::AllocationCount();
-    for (auto _ : state)
-        scene.Step(1.0f / 60);
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    bench::MeasureSteps(state, [&] { scene.Step(1.0f / 60); });
     state.counters["tweens"] = static_cast<double>(tweens.ActiveCount());
     state.counters["ns/tween"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,

@@ -104,14 +104,11 @@ void BM_UiFrame(benchmark::State& state) {
     scene.Load();
     services.input.SetPointer(true, {200, 300});
     scene.Step(1.0f / 60);
-    const uint64_t before = bench::AllocationCount();
     int frame = 0;
-    for (auto _ : state) {
+    bench::MeasureSteps(state, [&] {
         services.input.SetPointer(true, {200.0f + float(frame++ % 100), 300});
         scene.Step(1.0f / 60);
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    });
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);

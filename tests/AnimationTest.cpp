@@ -9,7 +9,7 @@ namespace {
 
 // Stands for the character: hears the throw clip's event.
 class Thrower : public BehaviourOf<Thrower> {
-  public:
+public:
     std::vector<double> throws;  // game time of each call
     static void Describe(TypeBuilder<Thrower>& b) {
         b.Name("Thrower").Operation("ThrowBall", &Thrower::ThrowBall);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "SaveFile.h"
 
 namespace mm::test {
 namespace {
@@ -34,7 +35,8 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"--script '" + (dir.path / "bad.txt").string() + "'", "bad.txt:2: unknown event \"jump\""},
-        {"--script '" + (dir.path / "ghost.txt").string() + "'", "ghost.txt:1: no scene object at \"Nowhere/Button\""},
+        {"--script '" + (dir.path / "ghost.txt").string() + "'",
+         "ghost.txt:1: no scene object at \"Nowhere/Button\""},
         {"--scene '" + (dir.path / "scene.json").string() + "'",
          "scene.json: /objects/0/layer: no layer named \"Lava\" in /layers"},
         {"--data '" + (dir.path / "data.json").string() + "'",
@@ -48,6 +50,86 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(save)) << c.arguments;
+    }
+}
+
+TEST(GameBinary, TheSaveIsCreatedWithItsFolderOnTheFirstRun) {
+    TempFolder dir;
+    const auto save = dir.path / "data" / "monster-meadow" / "save.db";
+    auto run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(ReadSettings(save).empty());
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(GameBinary, AnUnreadableSaveIsMovedAsideAndANewGameStarts) {
+    TempFolder dir;
+    const auto save = dir.path / "save.db";
+    const std::string bytes = "coins=9999\n";
+    WriteBytes(save, bytes);
+    auto run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("moved it to " + save.string() + ".corrupt-"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_TRUE(ReadSettings(save).empty());
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        kept += entry.path().filename().string().starts_with("save.db.corrupt-") &&
+                ReadBytes(entry.path()) == bytes;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(GameBinary, ASaveThatCannotBeKeptIsSaidAndTheGameStillRuns) {
+    TempFolder dir;
+    WriteBytes(dir.path / "meadow", "a file where a folder should be");
+    auto run = RunGame("--headless --frames 5 --save '" + (dir.path / "meadow" / "save.db").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("progress will not be kept"), std::string::npos) << run.output;
+}
+
+TEST(GameBinary, ASavePathNamingAFolderStopsBeforeTheFirstFrame) {
+    TempFolder dir;
+    auto run = RunGame("--headless --frames 5 --save '" + dir.path.string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("is a folder, not a save file"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// With no display the game draws through SDL's offscreen driver, so this runs without an X server.
+TEST(GameBinary, AScreenshotIsAPngOfTheAskedSize) {
+    TempFolder dir;
+    const auto shot = dir.path / "shot.png";
+    auto run = RunGame("--frames 3 --size 180x320 --screenshot '" + shot.string() + "' --save '" +
+                       (dir.path / "save.db").string() + "'");
+    if (run.exitCode == 1 && run.output.find("cannot take a screenshot") != std::string::npos)
+        GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    const auto bigEndian = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 180);
+    EXPECT_EQ(bigEndian(20), 320);
+}
+
+TEST(GameBinary, ScreenshotOptionsAreChecked) {
+    TempFolder dir;
+    const std::string save = " --save '" + (dir.path / "save.db").string() + "'";
+    for (const char* arguments :
+         {"--headless --screenshot x.png", "--size 100", "--size 0x900", "--size 9x9x9"}) {
+        auto run = RunGame(arguments + save);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+    }
+    auto run =
+        RunGame("--frames 1 --screenshot '" + (dir.path / "missing" / "shot.png").string() + "'" + save);
+    if (run.output.find("no GL context") == std::string::npos &&
+        run.output.find("cannot take") == std::string::npos) {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the screenshot"), std::string::npos) << run.output;
     }
 }
 

@@ -58,7 +58,8 @@ TEST(InputScriptApply, APressAndItsReleaseInOneFrameStillTakeAFrameEach) {
     TestWorld w;
     Input& input = w.services.input;
     std::string error;
-    auto script = InputScript::Parse("0.01 press 10 20\n0.01 release\n0.5 stick 1 0\n1 stick off", "s", error);
+    auto script =
+        InputScript::Parse("0.01 press 10 20\n0.01 release\n0.5 stick 1 0\n1 stick off", "s", error);
     ASSERT_TRUE(script);
     script->Apply(1.0 / 60, input, w.scene);
     EXPECT_TRUE(input.PointerPressed());

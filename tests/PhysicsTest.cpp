@@ -27,7 +27,7 @@ struct Heard {
 };
 
 class Recorder : public BehaviourOf<Recorder> {
-  public:
+public:
     std::vector<Heard> heard;
     void OnTriggerEnter(const Contact& c) override { Note("enter", c); }
     void OnTriggerLeave(const Contact& c) override { Note("leave", c); }
@@ -40,7 +40,7 @@ class Recorder : public BehaviourOf<Recorder> {
         return k;
     }
 
-  private:
+private:
     void Note(const char* what, const Contact& c) {
         const GameObject* o = c.other.Get();
         heard.push_back({what, o ? o->name : "", std::string(c.tag), c.layer, GetScene().FrameCount(),
@@ -50,7 +50,7 @@ class Recorder : public BehaviourOf<Recorder> {
 
 // Moves its object by code every frame, as a tween would.
 class Mover : public BehaviourOf<Mover> {
-  public:
+public:
     Vec3 step{0, 0, 0};
     void OnFrame() override { Object().SetPosition(Object().Position() + step); }
 };
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeavingTest,
 
 // A handler that destroys what it touches: the rest of the world hears the end in the same delivery.
 class Eater : public BehaviourOf<Eater> {
-  public:
+public:
     void OnTriggerEnter(const Contact& c) override {
         if (GameObject* o = c.other.Get())
             o->SetActive(false);

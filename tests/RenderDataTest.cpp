@@ -114,7 +114,8 @@ TEST(FieldDescriptions, EnumsAndStructsDescribeThemselves) {
     EXPECT_EQ(states->kind, FieldKind::Struct);
     EXPECT_TRUE(states->isArray);
     std::vector<std::string> names;
-    for (const auto& m : states->members) names.push_back(m.name);
+    for (const auto& m : states->members)
+        names.push_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"name", "clip", "trigger", "next"}));
 
     // Writing through the descriptions reaches the behaviour's own members.

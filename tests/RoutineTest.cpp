@@ -51,7 +51,8 @@ struct RoutineWorld : TestWorld {
 
 std::vector<int64_t> Frames(const Runner& r) {
     std::vector<int64_t> f;
-    for (auto& s : r.steps) f.push_back(s.second);
+    for (auto& s : r.steps)
+        f.push_back(s.second);
     return f;
 }
 

@@ -15,7 +15,7 @@ struct PriceList : DataAsset {
 struct Palette : DataAsset {};
 
 class Marker : public BehaviourOf<Marker> {
-  public:
+public:
     static void Describe(TypeBuilder<Marker>& t) { t.Name("Marker"); }
 };
 
@@ -33,7 +33,7 @@ struct Leg {
 };
 
 class Walker : public BehaviourOf<Walker> {
-  public:
+public:
     float speed = 0;  // required
     int steps = 0;
     bool brave = false;

@@ -353,7 +353,7 @@ TEST(SceneFile, APlacedCopyOfATemplateTakesItsOwnNameChildrenAndOverrides) {
 
 // A walker that insists on its target having two children.
 class Picky : public BehaviourOf<Picky> {
-  public:
+public:
     ObjectRef target;
     static void Describe(TypeBuilder<Picky>& t) {
         t.Name("Picky")

@@ -20,7 +20,8 @@ public:
         t.Name("Probe").Field("link", &Probe::link).Field("peer", &Probe::peer);
     }
     void Note(const std::string& what) {
-        if (journal) journal->push_back(label + ":" + what);
+        if (journal)
+            journal->push_back(label + ":" + what);
     }
     void OnCreate() override { Note("create"); }
     void OnStart() override { Note("start"); }
@@ -51,8 +52,10 @@ TEST(SceneLoad, EveryCreationStepRunsBeforeAnyStartStep) {
     AddProbe(c, j, "c");
     w.scene.Load();
     ASSERT_EQ(j.size(), 9u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(j[i].substr(2), "create") << j[i];
-    for (int i = 6; i < 9; ++i) EXPECT_EQ(j[i].substr(2), "start") << j[i];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(j[i].substr(2), "create") << j[i];
+    for (int i = 6; i < 9; ++i)
+        EXPECT_EQ(j[i].substr(2), "start") << j[i];
 }
 
 TEST(SceneLoad, StartFirstTypesStartBeforeOthers) {
@@ -68,7 +71,8 @@ TEST(SceneLoad, StartFirstTypesStartBeforeOthers) {
     w.scene.Load();
     std::vector<std::string> starts;
     for (auto& s : j)
-        if (s.ends_with("start") || s == "first") starts.push_back(s);
+        if (s.ends_with("start") || s == "first")
+            starts.push_back(s);
     EXPECT_EQ(starts, (std::vector<std::string>{"first", "a:start"}));
 }
 

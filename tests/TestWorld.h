@@ -4,8 +4,8 @@
 
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
-#include "platform/ServicesFlush.h"
 #include "platform/Services.h"
+#include "platform/ServicesFlush.h"
 #include "platform/Tweens.h"
 
 namespace mm::test {
@@ -20,7 +20,8 @@ struct TestWorld {
     }
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) scene.Step(kDt);
+        for (int i = 0; i < frames; ++i)
+            scene.Step(kDt);
     }
     // Steps until `seconds` of game time have passed.
     void Run(double seconds) { Step(static_cast<int>(seconds * 60 + 0.5)); }

@@ -9,7 +9,8 @@ namespace {
 int Warnings(const Log& log) {
     int n = 0;
     for (const auto& line : log.Lines())
-        if (line.level == Log::Level::Warning && line.text == "Missing target ref !") ++n;
+        if (line.level == Log::Level::Warning && line.text == "Missing target ref !")
+            ++n;
     return n;
 }
 

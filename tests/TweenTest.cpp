@@ -20,7 +20,7 @@ void ExpectNear(Vec3 a, Vec3 b, float tol = kTol) {
 
 // Runs one piece of work in its per-frame step, once.
 class Doer : public BehaviourOf<Doer> {
-  public:
+public:
     std::function<void()> work;
     void OnFrame() override {
         if (work)

@@ -16,7 +16,7 @@ namespace {
 
 // Counts the presses that reach it by name.
 class Target : public BehaviourOf<Target> {
-  public:
+public:
     int hits = 0;
     int added = 0;
     static void Describe(TypeBuilder<Target>& b) {

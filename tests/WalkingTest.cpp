@@ -69,7 +69,8 @@ struct WalkWorld : TestWorld {
     int Puffs() const {
         int n = 0;
         for (const ObjectRef& r : scene.Roots())
-            if (r && r->name == "Puff") ++n;
+            if (r && r->name == "Puff")
+                ++n;
         return n;
     }
 
@@ -80,8 +81,8 @@ struct WalkWorld : TestWorld {
 };
 
 void ExpectNear(Vec3 actual, Vec3 expected, const char* what) {
-    EXPECT_LT(glm::distance(actual, expected), 1e-3f) << what << ": (" << actual.x << ", " << actual.y << ", "
-                                                      << actual.z << ")";
+    EXPECT_LT(glm::distance(actual, expected), 1e-3f)
+        << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 TEST(Walking, TheStickTurnsAtOnceAndWalksAtFullSpeed) {
@@ -161,7 +162,8 @@ TEST(Walking, FootstepPuffsComeOnlyWhileMoving) {
     WalkWorld w;
     w.Run(1);
     EXPECT_EQ(w.Puffs(), 0) << "standing still";
-    for (int i = 0; i < 25; ++i) w.Frame(Vec2{0, 1});  // first check at 0.375 s of walking time
+    for (int i = 0; i < 25; ++i)
+        w.Frame(Vec2{0, 1});  // first check at 0.375 s of walking time
     EXPECT_GE(w.Puffs(), 1);
     w.Frame(std::nullopt);
     w.Run(2);
@@ -185,7 +187,8 @@ TEST(Walking, WalkingAwayFromAnOfferedMonsterLetsItEscape) {
     ObjectRef gone(monster);
     w.Frame(Vec2{1, 0});
     EXPECT_TRUE(w.buttons->ActiveSelf()) << "within 3 units";
-    for (int i = 0; i < 10 && w.buttons->ActiveSelf(); ++i) w.Frame(Vec2{1, 0});
+    for (int i = 0; i < 10 && w.buttons->ActiveSelf(); ++i)
+        w.Frame(Vec2{1, 0});
     EXPECT_FALSE(w.buttons->ActiveSelf());
     EXPECT_GE(w.Puffs(), 1);
     w.Run(0.3);

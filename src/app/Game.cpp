@@ -1,14 +1,23 @@
 #include "app/Game.h"
 
+#include <filesystem>
+
 #include "content/DataAssetLoader.h"
 #include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
-#include "platform/PlatformTypes.h"
+#include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"
+#include "platform/PlatformTypes.h"
 #include "platform/ServicesFlush.h"
+#include "platform/SqliteStore.h"
 #include "platform/Tweens.h"
 #include "platform/UiSystem.h"
+#ifdef __ANDROID__
+#include "platform/AndroidHaptics.h"
+#else
+#include "platform/ControllerHaptics.h"
+#endif
 
 namespace mm {
 
@@ -16,7 +25,9 @@ Game::Game(const Options& o) : options(o), services(o.seed), scene(std::make_uni
     services.log.echo = true;
 }
 
-Game::~Game() { scene.reset(); }
+Game::~Game() {
+    scene.reset();
+}
 
 bool Game::Build(std::string& error) {
     scene->AddSystem<UiSystem>(Stage::Input);
@@ -24,9 +35,11 @@ bool Game::Build(std::string& error) {
     scene->AddSystem<Tweens>(Stage::Tweens, options.seed);
     RegisterPlatformTypes(TypeRegistry::instance());
     RegisterGameTypes(TypeRegistry::instance());
-    if (!LoadGameMegaDatabase(options.dataPath, database, error)) return false;
+    if (!LoadGameMegaDatabase(options.dataPath, database, error))
+        return false;
     SceneLoader loader(*scene, TypeRegistry::instance(), {{"GameMegaDatabase", &database}});
-    if (!loader.LoadFile(options.scenePath, error)) return false;
+    if (!loader.LoadFile(options.scenePath, error))
+        return false;
     if (!CheckSceneContract(*scene, error)) {
         error = options.scenePath + ": " + error;
         return false;
@@ -35,9 +48,30 @@ bool Game::Build(std::string& error) {
     return true;
 }
 
-void Game::Begin() { scene->Load(); }
+bool Game::Begin(std::string& error) {
+    const std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
+    auto opened = SqliteStore::Open(save, services.log, error);
+    if (!opened.store)
+        return false;
+    services.store = std::move(opened.store);
+    // With no save there is nowhere to keep analytics either; the events stay in memory.
+    if (opened.persistent)
+        services.analytics =
+            std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl", services.log);
+    if (!options.headless) {
+#ifdef __ANDROID__
+        services.haptics = std::make_unique<AndroidHaptics>();
+#else
+        services.haptics = std::make_unique<ControllerHaptics>();
+#endif
+    }
+    scene->Load();
+    return true;
+}
 
-void Game::Step(float dt) { scene->Step(dt); }
+void Game::Step(float dt) {
+    scene->Step(dt);
+}
 
 void Game::Shutdown() {
     services.store->Commit();

@@ -20,8 +20,9 @@ public:
     // Builds the scene from its files and checks its contract; false with `error` set when they
     // are not valid. Nothing is written anywhere before Begin.
     bool Build(std::string& error);
-    // Opens the save and analytics, then runs the scene's creation and start steps.
-    void Begin();
+    // Opens the save and analytics, then runs the scene's creation and start steps; false with
+    // `error` set when the save path cannot be a save file.
+    bool Begin(std::string& error);
     void Step(float dt);
     // A clean stop: the frame's writes are committed.
     void Shutdown();
@@ -31,7 +32,7 @@ public:
 
 private:
     Options options;
-    Services services;  // declared before the scene: behaviours use it until the scene is gone
+    Services services;          // declared before the scene: behaviours use it until the scene is gone
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
 };

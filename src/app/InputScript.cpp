@@ -21,7 +21,8 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
     return Parse(text.str(), file, error);
 }
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& file, std::string& error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& file,
+                                              std::string& error) {
     InputScript script;
     script.file = file;
     std::istringstream lines(text);
@@ -34,26 +35,33 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     };
     while (std::getline(lines, line)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
         std::istringstream words(line);
         std::string timeWord;
-        if (!(words >> timeWord)) continue;
+        if (!(words >> timeWord))
+            continue;
         Event e;
         e.line = number;
         try {
             size_t used = 0;
             e.time = std::stod(timeWord, &used);
-            if (used != timeWord.size()) throw std::invalid_argument(timeWord);
+            if (used != timeWord.size())
+                throw std::invalid_argument(timeWord);
         } catch (const std::exception&) {
             return fail("expected a time in seconds, found \"" + timeWord + "\"");
         }
-        if (!std::isfinite(e.time) || e.time < 0) return fail("expected a time of 0 seconds or more");
-        if (e.time < last) return fail("times may not go back (" + timeWord + " after " + std::to_string(last) + ")");
+        if (!std::isfinite(e.time) || e.time < 0)
+            return fail("expected a time of 0 seconds or more");
+        if (e.time < last)
+            return fail("times may not go back (" + timeWord + " after " + std::to_string(last) + ")");
         last = e.time;
         std::string verb;
-        if (!(words >> verb)) return fail("expected an event after the time: stick, press, move, release or button");
+        if (!(words >> verb))
+            return fail("expected an event after the time: stick, press, move, release or button");
         auto point = [&](float limit) -> bool {
-            if (!(words >> e.value.x >> e.value.y)) return false;
+            if (!(words >> e.value.x >> e.value.y))
+                return false;
             return limit <= 0 || (std::abs(e.value.x) <= limit && std::abs(e.value.y) <= limit);
         };
         if (verb == "stick") {
@@ -65,21 +73,25 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                 words.clear();
                 words.seekg(at);
                 e.kind = Event::Kind::Stick;
-                if (!point(1.0f)) return fail("expected \"stick X Y\" with X and Y in [-1, 1], or \"stick off\"");
+                if (!point(1.0f))
+                    return fail("expected \"stick X Y\" with X and Y in [-1, 1], or \"stick off\"");
             }
         } else if (verb == "press" || verb == "move") {
             e.kind = verb == "press" ? Event::Kind::Press : Event::Kind::Move;
-            if (!point(0)) return fail("expected \"" + verb + " X Y\" with a screen point in pixels");
+            if (!point(0))
+                return fail("expected \"" + verb + " X Y\" with a screen point in pixels");
         } else if (verb == "release") {
             e.kind = Event::Kind::Release;
         } else if (verb == "button") {
             e.kind = Event::Kind::Button;
-            if (!(words >> e.path)) return fail("expected \"button PATH\" naming a scene object");
+            if (!(words >> e.path))
+                return fail("expected \"button PATH\" naming a scene object");
         } else {
             return fail("unknown event \"" + verb + "\": expected stick, press, move, release or button");
         }
         std::string extra;
-        if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        if (words >> extra)
+            return fail("unexpected \"" + extra + "\" at the end of the line");
         script.events.push_back(std::move(e));
     }
     return script;
@@ -99,17 +111,30 @@ void InputScript::Apply(double time, Input& input, Scene& scene) {
     while (next < events.size() && events[next].time <= time + kTolerance) {
         const Event& e = events[next++];
         switch (e.kind) {
-            case Event::Kind::Stick: input.SetStick(e.value); break;
-            case Event::Kind::StickOff: input.SetStick(std::nullopt); break;
-            case Event::Kind::Press: pointerDown = true; pointer = e.value; break;
-            case Event::Kind::Move: pointer = e.value; break;
-            case Event::Kind::Release: pointerDown = false; break;
+            case Event::Kind::Stick:
+                input.SetStick(e.value);
+                break;
+            case Event::Kind::StickOff:
+                input.SetStick(std::nullopt);
+                break;
+            case Event::Kind::Press:
+                pointerDown = true;
+                pointer = e.value;
+                break;
+            case Event::Kind::Move:
+                pointer = e.value;
+                break;
+            case Event::Kind::Release:
+                pointerDown = false;
+                break;
             case Event::Kind::Button:
-                if (GameObject* o = scene.Find(e.path)) UiSystem::Click(*o);
+                if (GameObject* o = scene.Find(e.path))
+                    UiSystem::Click(*o);
                 break;
         }
         // Each press and release gets a frame of its own, so none is lost.
-        if (e.kind == Event::Kind::Press || e.kind == Event::Kind::Release) break;
+        if (e.kind == Event::Kind::Press || e.kind == Event::Kind::Release)
+            break;
     }
     input.SetPointer(pointerDown, pointer);
 }

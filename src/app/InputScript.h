@@ -35,7 +35,8 @@ public:
 
     // Reads a file; on error returns nullopt and sets `error` to "file:line: what was expected".
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
-    static std::optional<InputScript> Parse(const std::string& text, const std::string& file, std::string& error);
+    static std::optional<InputScript> Parse(const std::string& text, const std::string& file,
+                                            std::string& error);
 
     // Every `button` path must name an object of the scene.
     bool Check(const Scene& scene, std::string& error) const;

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 
 namespace mm {
@@ -8,19 +9,40 @@ namespace mm {
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
-    o.scenePath = DefaultScenePath();
-    o.dataPath = DefaultDataPath();
     CLI::App app{"Monster Meadow: catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
-    app.add_option("--dump-state", o.dumpStatePath, "At exit, write the game's state as JSON to this file (- for stdout)");
-    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")->check(CLI::ExistingFile);
+    app.add_option("--dump-state", o.dumpStatePath,
+                   "At exit, write the game's state as JSON to this file (- for stdout)");
+    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
+        ->check(CLI::ExistingFile);
     app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
     app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshotPath,
+                       "Run the frames (1 unless --frames says), save the last one as this PNG, exit");
+    auto* headless = app.get_option("--headless");
+    screenshot->excludes(headless);
+    std::string size;
+    app.add_option("--size", size, "Window size in points, WIDTHxHEIGHT (default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, rest = 0;
+                if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+                    h < 16 || w > 8192 || h > 8192)
+                    return "expected WIDTHxHEIGHT, each from 16 to 8192, as in 540x960";
+                return "";
+            },
+            "WIDTHxHEIGHT"));
     try {
         app.parse(argc, argv);
+        if (!size.empty())
+            std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
+        if (!o.screenshotPath.empty() && !o.frames)
+            o.frames = 1;
     } catch (const CLI::CallForHelp& e) {
         result.exitCode = app.exit(e);
     } catch (const CLI::ParseError& e) {
@@ -41,8 +63,12 @@ std::string DefaultSavePath() {
     return base + "/monster-meadow/save.db";
 }
 
-std::string DefaultScenePath() { return MM_ASSETS_DIR "/scene.json"; }
+std::string DefaultScenePath() {
+    return MM_ASSETS_DIR "/scene.json";
+}
 
-std::string DefaultDataPath() { return MM_ASSETS_DIR "/data.json"; }
+std::string DefaultDataPath() {
+    return MM_ASSETS_DIR "/data.json";
+}
 
 }  // namespace mm

@@ -7,15 +7,22 @@
 
 namespace mm {
 
+// The shipped files: assets/scene.json and assets/data.json.
+std::string DefaultScenePath();
+std::string DefaultDataPath();
+
 struct Options {
     bool headless = false;
     std::optional<int64_t> frames;  // stop after this many frames
     uint64_t seed = 1;
-    std::string savePath;           // empty: the user's data folder
-    std::string dumpStatePath;      // "-" for standard output
+    std::string savePath;       // empty: the user's data folder
+    std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
-    std::string scenePath;          // the scene file
-    std::string dataPath;           // the data asset file
+    std::string scenePath = DefaultScenePath();
+    std::string dataPath = DefaultDataPath();
+    std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit
+    int width = 540;             // window size in points; portrait, as on a phone
+    int height = 960;
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.
@@ -27,8 +34,5 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
-// The shipped files: assets/scene.json and assets/data.json.
-std::string DefaultScenePath();
-std::string DefaultDataPath();
 
 }  // namespace mm

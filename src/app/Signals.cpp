@@ -6,7 +6,9 @@ namespace mm {
 
 namespace {
 volatile std::sig_atomic_t stopFlag = 0;
-void OnSignal(int) { stopFlag = 1; }
+void OnSignal(int) {
+    stopFlag = 1;
+}
 }  // namespace
 
 void InstallStopSignals() {
@@ -14,6 +16,8 @@ void InstallStopSignals() {
     std::signal(SIGTERM, OnSignal);
 }
 
-bool StopRequested() { return stopFlag != 0; }
+bool StopRequested() {
+    return stopFlag != 0;
+}
 
 }  // namespace mm

@@ -13,12 +13,14 @@ nlohmann::json DumpState(const Scene& scene, const Services& services) {
     state["frames"] = scene.FrameCount();
     state["time"] = scene.Time();
     nlohmann::json store = nlohmann::json::object();
-    for (const auto& [key, value] : services.store->All()) store[key] = value;
+    for (const auto& [key, value] : services.store->All())
+        store[key] = value;
     state["store"] = std::move(store);
     state["analytics"] = services.analytics->Events();
     nlohmann::json log = nlohmann::json::array();
     for (const auto& line : services.log.Lines())
-        log.push_back({{"level", line.level == Log::Level::Warning ? "warning" : "info"}, {"text", line.text}});
+        log.push_back(
+            {{"level", line.level == Log::Level::Warning ? "warning" : "info"}, {"text", line.text}});
     state["log"] = std::move(log);
     if (const GameObject* player = scene.FindWithTag("Player")) {
         const Vec3 p = player->Position();

@@ -1,4 +1,6 @@
-// Monster Meadow: parse the command line, build and check everything, then run.
+// Monster Meadow: parse the command line, build and check everything, then run in a window, or
+// headless when asked to or when no window can be made.
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Game.h"
@@ -7,11 +9,26 @@
 #include "app/Options.h"
 #include "app/Signals.h"
 #include "app/StateDump.h"
+#include "app/WindowedRunner.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace mm;
     ParseResult parsed = ParseOptions(argc, argv);
-    if (parsed.exitCode) return *parsed.exitCode;
+    if (parsed.exitCode)
+        return *parsed.exitCode;
     const Options& options = parsed.options;
 
     std::string error;
@@ -26,10 +43,50 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
+
+    const bool capturing = !options.screenshotPath.empty();
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!options.headless) {
+        // A screenshot needs no screen: SDL's offscreen driver draws through EGL alone.
+        if (capturing && !HasDisplay())
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (capturing || HasDisplay()) {
+            window = Window::Open({"Monster Meadow", options.width, options.height, !capturing}, error);
+            if (window)
+                renderer = Renderer::Create(*window, error);
+        } else {
+            error = "no display here";
+        }
+        if (!renderer && capturing) {
+            std::cerr << "cannot take a screenshot: " << error << '\n';
+            return 1;
+        }
+        if (!renderer) {
+            std::cerr << "No window (" << error << "), so the game runs headless.\n";
+            window.reset();
+        }
+    }
+
     InstallStopSignals();
-    game.Begin();
-    RunHeadless(game, options.frames, script ? &*script : nullptr);
+    if (!game.Begin(error)) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    bool ran = true;
+    if (renderer) {
+        ran = RunWindowed(game, *window, *renderer,
+                          {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
+    } else {
+        RunHeadless(game, options.frames, script ? &*script : nullptr);
+    }
     game.Shutdown();
+    renderer.reset();
+    window.reset();
+    if (!ran) {
+        std::cerr << error << '\n';
+        return 1;
+    }
 
     if (!options.dumpStatePath.empty() &&
         !WriteStateDump(DumpState(game.GetScene(), game.GetServices()), options.dumpStatePath, error)) {

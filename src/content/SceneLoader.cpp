@@ -311,8 +311,9 @@ void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string&
         // An override replaces what the copied template set, references included.
         if (dropPendingFrom != kNoDrop)
             pending.erase(
-                std::remove_if(pending.begin() + static_cast<ptrdiff_t>(dropPendingFrom), pending.end(),
-                               [&](const PendingReference& r) { return r.behaviour == &b && r.topField == f; }),
+                std::remove_if(
+                    pending.begin() + static_cast<ptrdiff_t>(dropPendingFrom), pending.end(),
+                    [&](const PendingReference& r) { return r.behaviour == &b && r.topField == f; }),
                 pending.end());
         settingField = f;
         SetMember(b, *f, f->address(b), value, at);
@@ -396,8 +397,10 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
                                       [&](const FieldInfo& candidate) { return candidate.name == key; });
                 if (m == f.members.end()) {
                     std::vector<std::string> names;
-                    for (const auto& candidate : f.members) names.push_back(candidate.name);
-                    Fail(PathTo(where, key), "unknown field " + Quote(key) + "; expected one of: " + JoinNames(names));
+                    for (const auto& candidate : f.members)
+                        names.push_back(candidate.name);
+                    Fail(PathTo(where, key),
+                         "unknown field " + Quote(key) + "; expected one of: " + JoinNames(names));
                 }
                 SetMember(b, *m, m->member(value), memberValue, PathTo(where, key));
             }

@@ -35,7 +35,7 @@
 namespace mm {
 
 class SceneLoader {
-  public:
+public:
     using Assets = std::map<std::string, const DataAsset*, std::less<>>;
 
     SceneLoader(Scene& scene, const TypeRegistry& types, Assets assets);
@@ -46,7 +46,7 @@ class SceneLoader {
     bool LoadFile(const std::string& path, std::string& error);
     bool LoadText(std::string_view text, std::string_view fileName, std::string& error);
 
-  private:
+private:
     struct TemplateEntry {
         const Json* entry;
         std::string where;

@@ -10,7 +10,7 @@
 namespace mm {
 
 class GameManager : public BehaviourOf<GameManager> {
-  public:
+public:
     static inline GameManager* instance = nullptr;
     static constexpr int kCaughtRecordSize = 16;
 
@@ -41,7 +41,7 @@ class GameManager : public BehaviourOf<GameManager> {
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
 
-  private:
+private:
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();

@@ -9,7 +9,7 @@
 namespace mm {
 
 class GameMegaDatabase : public DataAsset {
-  public:
+public:
     static constexpr int kKinds = 14;  // monster kinds 0..13
 
     std::vector<int> monsterPrices;  // coins for one sold monster, by kind

@@ -5,7 +5,8 @@
 namespace mm {
 
 void Analytics::Initialize() {
-    if (initialized) return;
+    if (initialized)
+        return;
     initialized = true;
     Open();
 }

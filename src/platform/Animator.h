@@ -23,7 +23,7 @@ struct AnimatorState {
 };
 
 class Animator : public BehaviourOf<Animator> {
-  public:
+public:
     std::vector<Clip> clips;
     std::vector<AnimatorState> states;
     std::string defaultState;  // empty: the first state
@@ -38,7 +38,7 @@ class Animator : public BehaviourOf<Animator> {
     const std::string& CurrentState() const;
     float StateTime() const { return player.Time(); }
 
-  private:
+private:
     void Enter(int state);
     int FindState(const std::string& name) const;
     int FindClip(const std::string& name) const;

@@ -5,19 +5,29 @@
 
 namespace mm {
 
-Scene& Behaviour::GetScene() const { return owner->GetScene(); }
-
-void Behaviour::SetEnabled(bool e) {
-    if (enabled == e) return;
-    enabled = e;
-    if (owner && created) GetScene().UpdateLive(*this);
+Scene& Behaviour::GetScene() const {
+    return owner->GetScene();
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return GetScene().StartRoutine(*this, std::move(routine)); }
+void Behaviour::SetEnabled(bool e) {
+    if (enabled == e)
+        return;
+    enabled = e;
+    if (owner && created)
+        GetScene().UpdateLive(*this);
+}
 
-void Behaviour::StopRoutine(RoutineHandle handle) { GetScene().StopRoutine(handle); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return GetScene().StartRoutine(*this, std::move(routine));
+}
 
-void Behaviour::StopAllRoutines() { GetScene().StopRoutines(*this); }
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    GetScene().StopRoutine(handle);
+}
+
+void Behaviour::StopAllRoutines() {
+    GetScene().StopRoutines(*this);
+}
 
 void Behaviour::CallLater(std::string_view operation, float delay) {
     const Operation* op = Type().FindOperation(operation);
@@ -28,11 +38,14 @@ void Behaviour::CallLater(std::string_view operation, float delay) {
     GetScene().CallLater(*this, *op, delay);
 }
 
-void Behaviour::CancelCalls() { GetScene().CancelCalls(*this); }
+void Behaviour::CancelCalls() {
+    GetScene().CancelCalls(*this);
+}
 
 bool Behaviour::Call(std::string_view operation, int argument) {
     const Operation* op = Type().FindOperation(operation);
-    if (!op) return false;
+    if (!op)
+        return false;
     op->call(*this, argument);
     return true;
 }

@@ -69,15 +69,18 @@ private:
 
 namespace detail {
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
-}
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
+}  // namespace detail
 
 template <class T>
 const BehaviourType& TypeOf() {
     static const BehaviourType type = [] {
         BehaviourType t;
         TypeBuilder<T> builder(t);
-        if constexpr (detail::Describable<T>) T::Describe(builder);
+        if constexpr (detail::Describable<T>)
+            T::Describe(builder);
         t.create = [] { return std::make_unique<T>(); };
         t.hasFrameStep = !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>;
         return t;

@@ -4,13 +4,15 @@ namespace mm {
 
 const FieldInfo* BehaviourType::FindField(std::string_view n) const {
     for (const auto& f : fields)
-        if (f.name == n) return &f;
+        if (f.name == n)
+            return &f;
     return nullptr;
 }
 
 const Operation* BehaviourType::FindOperation(std::string_view n) const {
     for (const auto& o : operations)
-        if (o.name == n) return &o;
+        if (o.name == n)
+            return &o;
     return nullptr;
 }
 
@@ -19,7 +21,9 @@ TypeRegistry& TypeRegistry::instance() {
     return registry;
 }
 
-void TypeRegistry::Add(const BehaviourType& type) { types[type.name] = &type; }
+void TypeRegistry::Add(const BehaviourType& type) {
+    types[type.name] = &type;
+}
 
 const BehaviourType* TypeRegistry::Find(std::string_view name) const {
     auto it = types.find(name);
@@ -28,7 +32,8 @@ const BehaviourType* TypeRegistry::Find(std::string_view name) const {
 
 std::vector<std::string> TypeRegistry::Names() const {
     std::vector<std::string> names;
-    for (const auto& [n, t] : types) names.push_back(n);
+    for (const auto& [n, t] : types)
+        names.push_back(n);
     return names;
 }
 

@@ -42,7 +42,22 @@ struct Material {
 // Struct: an element with fields of its own (`members`), described by a static Describe(StructBuilder<S>&).
 // Asset: a loaded data asset. Call: an OperationBinding.
 enum class FieldKind {
-    Int, Float, Bool, String, Vec2, Vec3, Color, Object, Template, Behaviour, Sprite, Material, Enum, Struct, Asset, Call
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Object,
+    Template,
+    Behaviour,
+    Sprite,
+    Material,
+    Enum,
+    Struct,
+    Asset,
+    Call
 };
 
 // The names of an enum's values in data, in the order of their values from 0:
@@ -121,30 +136,75 @@ private:
 
 template <class M>
 struct FieldKindOf;
-template <> struct FieldKindOf<int> { static constexpr FieldKind kind = FieldKind::Int; };
-template <> struct FieldKindOf<float> { static constexpr FieldKind kind = FieldKind::Float; };
-template <> struct FieldKindOf<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
-template <> struct FieldKindOf<std::string> { static constexpr FieldKind kind = FieldKind::String; };
-template <> struct FieldKindOf<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
-template <> struct FieldKindOf<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
-template <> struct FieldKindOf<Color> { static constexpr FieldKind kind = FieldKind::Color; };
-template <> struct FieldKindOf<ObjectRef> { static constexpr FieldKind kind = FieldKind::Object; };
-template <> struct FieldKindOf<TemplateRef> { static constexpr FieldKind kind = FieldKind::Template; };
-template <> struct FieldKindOf<Sprite> { static constexpr FieldKind kind = FieldKind::Sprite; };
-template <> struct FieldKindOf<Material> { static constexpr FieldKind kind = FieldKind::Material; };
-template <class T> struct FieldKindOf<Ref<T>> { static constexpr FieldKind kind = FieldKind::Behaviour; };
-template <> struct FieldKindOf<OperationBinding> { static constexpr FieldKind kind = FieldKind::Call; };
-template <std::derived_from<DataAsset> T> struct FieldKindOf<const T*> { static constexpr FieldKind kind = FieldKind::Asset; };
+template <>
+struct FieldKindOf<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
+};
+template <>
+struct FieldKindOf<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+};
+template <>
+struct FieldKindOf<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+};
+template <>
+struct FieldKindOf<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+};
+template <>
+struct FieldKindOf<Vec2> {
+    static constexpr FieldKind kind = FieldKind::Vec2;
+};
+template <>
+struct FieldKindOf<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <>
+struct FieldKindOf<Color> {
+    static constexpr FieldKind kind = FieldKind::Color;
+};
+template <>
+struct FieldKindOf<ObjectRef> {
+    static constexpr FieldKind kind = FieldKind::Object;
+};
+template <>
+struct FieldKindOf<TemplateRef> {
+    static constexpr FieldKind kind = FieldKind::Template;
+};
+template <>
+struct FieldKindOf<Sprite> {
+    static constexpr FieldKind kind = FieldKind::Sprite;
+};
+template <>
+struct FieldKindOf<Material> {
+    static constexpr FieldKind kind = FieldKind::Material;
+};
+template <class T>
+struct FieldKindOf<Ref<T>> {
+    static constexpr FieldKind kind = FieldKind::Behaviour;
+};
+template <>
+struct FieldKindOf<OperationBinding> {
+    static constexpr FieldKind kind = FieldKind::Call;
+};
+template <std::derived_from<DataAsset> T>
+struct FieldKindOf<const T*> {
+    static constexpr FieldKind kind = FieldKind::Asset;
+};
 
 template <class S>
 class StructBuilder;
 
 namespace detail {
+// This clang-format misreads concepts; they keep their own layout.
+// clang-format off
 template <class S>
 concept DescribedStruct = requires(StructBuilder<S>& b) { S::Describe(b); };
 template <class E>
 concept NamedEnum =
     std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, int> && requires { EnumNames<E>::names; };
+// clang-format on
 
 template <class V>
 struct IsVector : std::false_type {};
@@ -241,11 +301,13 @@ public:
     }
 
     TypeBuilder& Operation(std::string n, void (T::*op)()) {
-        type.operations.push_back({std::move(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
+        type.operations.push_back(
+            {std::move(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
         return *this;
     }
     TypeBuilder& Operation(std::string n, void (T::*op)(int)) {
-        type.operations.push_back({std::move(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+        type.operations.push_back(
+            {std::move(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
         return *this;
     }
 
@@ -261,7 +323,8 @@ void DescribeElement(FieldInfo& f) {
         f.kind = FieldKind::Enum;
         f.setEnum = [](void* m, int v) { *static_cast<E*>(m) = static_cast<E>(v); };
         if constexpr (NamedEnum<E>)
-            for (const auto& n : EnumNames<E>::names) f.enumNames.emplace_back(n);
+            for (const auto& n : EnumNames<E>::names)
+                f.enumNames.emplace_back(n);
     } else if constexpr (DescribedStruct<E>) {
         f.kind = FieldKind::Struct;
         StructBuilder<E> builder(f.members);
@@ -272,7 +335,8 @@ void DescribeElement(FieldInfo& f) {
     if constexpr (std::is_pointer_v<E>) {
         f.bindAsset = [](void* m, const DataAsset& a) {
             auto* typed = dynamic_cast<E>(&a);
-            if (typed) *static_cast<E*>(m) = typed;
+            if (typed)
+                *static_cast<E*>(m) = typed;
             return typed != nullptr;
         };
     }

@@ -6,7 +6,7 @@
 namespace mm {
 
 class BoxCollider : public BehaviourOf<BoxCollider, Collider> {
-  public:
+public:
     Vec3 size{1, 1, 1};
 
     static void Describe(TypeBuilder<BoxCollider>& t) {

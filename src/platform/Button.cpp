@@ -15,9 +15,10 @@ void Button::OnPointerClick() {
     const std::vector<OperationBinding> calls = onClick;
     for (const OperationBinding& call : calls)
         if (!call.Invoke())
-            Services::Get().log.Warning("button " + Object().name + ": " +
-                                        (call.operation ? call.operation->name : std::string("nothing bound")) +
-                                        " found no live target");
+            Services::Get().log.Warning(
+                "button " + Object().name + ": " +
+                (call.operation ? call.operation->name : std::string("nothing bound")) +
+                " found no live target");
 }
 
 }  // namespace mm

@@ -9,7 +9,7 @@
 namespace mm {
 
 class Button : public BehaviourOf<Button> {
-  public:
+public:
     bool interactable = true;
     std::vector<OperationBinding> onClick;
     bool pressed = false;  // held down by the pointer now; for drawing

@@ -8,7 +8,7 @@
 namespace mm {
 
 class Camera : public BehaviourOf<Camera> {
-  public:
+public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;

@@ -14,7 +14,7 @@ struct EnumNames<RenderMode> {
 };
 
 class Canvas : public BehaviourOf<Canvas> {
-  public:
+public:
     RenderMode renderMode = RenderMode::Screen;
     // Screen canvases: the screen the layout was made for, and how far the scale follows the
     // width (0) or the height (1) of the real screen.

@@ -6,7 +6,7 @@
 namespace mm {
 
 class CapsuleCollider : public BehaviourOf<CapsuleCollider, Collider> {
-  public:
+public:
     float radius = 0.5f;
     float height = 2;
     int direction = 1;

@@ -11,7 +11,7 @@
 namespace mm {
 
 class ClipPlayer {
-  public:
+public:
     ClipPlayer() = default;
     // A copy (for a cloned behaviour) starts unbound: its parts are the clone's, found at first use.
     ClipPlayer(const ClipPlayer&) {}
@@ -30,7 +30,7 @@ class ClipPlayer {
     // Moves time on, fires the events passed and poses the parts.
     void Advance(float dt);
 
-  private:
+private:
     struct Part {
         ObjectRef object;
         Vec3 offset{0, 0, 0};

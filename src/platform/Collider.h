@@ -26,7 +26,7 @@ struct ColliderShape {
 };
 
 class Collider : public Behaviour {
-  public:
+public:
     bool isTrigger = false;
     Vec3 center{0, 0, 0};
     // Surface response; Bullet multiplies the values of the two sides of a contact.
@@ -38,7 +38,7 @@ class Collider : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 
-  protected:
+protected:
     template <class T>
     static void DescribeCollider(TypeBuilder<T>& t) {
         t.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))

@@ -9,10 +9,10 @@
 namespace mm {
 
 struct Contact {
-    ObjectRef other;        // the other side's object
-    std::string_view tag;   // its tag when the event was raised
-    int layer = 0;          // its layer when the event was raised
-    Vec3 point{0, 0, 0};    // a contact point (contacts only)
+    ObjectRef other;       // the other side's object
+    std::string_view tag;  // its tag when the event was raised
+    int layer = 0;         // its layer when the event was raised
+    Vec3 point{0, 0, 0};   // a contact point (contacts only)
 };
 
 }  // namespace mm

@@ -5,7 +5,7 @@
 namespace mm {
 
 class DataAsset {
-  public:
+public:
     virtual ~DataAsset() = default;
 };
 

@@ -9,7 +9,7 @@
 namespace mm {
 
 class FloatingJoystick : public BehaviourOf<FloatingJoystick> {
-  public:
+public:
     float radius = 120;    // canvas units
     ObjectRef background;  // the base, shown while touched
     ObjectRef handle;      // follows the thumb within the base
@@ -30,7 +30,7 @@ class FloatingJoystick : public BehaviourOf<FloatingJoystick> {
     void PointerDrag(Vec2 point);
     void PointerUp();
 
-  private:
+private:
     float RadiusInPixels() const;
     void Show();
 

@@ -12,7 +12,8 @@ GameObject::GameObject(Scene& s, ObjectId i, std::string n) : name(std::move(n))
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf == active) return;
+    if (activeSelf == active)
+        return;
     activeSelf = active;
     const GameObject* p = Parent();
     RefreshActive(p ? p->activeInHierarchy : true);
@@ -20,20 +21,27 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActive(bool parentActive) {
     const bool now = !isTemplate && !destroyed && parentActive && activeSelf;
-    if (now == activeInHierarchy) return;
+    if (now == activeInHierarchy)
+        return;
     activeInHierarchy = now;
     for (auto& b : behaviours) {
-        if (!now) scene.StopRoutines(*b);  // an inactive object runs no routines
-        if (b->created) scene.UpdateLive(*b);
+        if (!now)
+            scene.StopRoutines(*b);  // an inactive object runs no routines
+        if (b->created)
+            scene.UpdateLive(*b);
     }
     for (auto& c : children)
-        if (auto* o = c.Get()) o->RefreshActive(now);
+        if (auto* o = c.Get())
+            o->RefreshActive(now);
 }
 
-GameObject* GameObject::Parent() const { return parent.Get(); }
+GameObject* GameObject::Parent() const {
+    return parent.Get();
+}
 
 GameObject* GameObject::Child(int index) const {
-    if (index < 0 || index >= ChildCount()) return nullptr;
+    if (index < 0 || index >= ChildCount())
+        return nullptr;
     return children[index].Get();
 }
 
@@ -47,15 +55,18 @@ void GameObject::SetSiblingIndex(int index) {
     auto& list = parent ? parent->children : (isTemplate ? scene.templates : scene.roots);
     const ObjectRef self(this);
     auto it = std::find(list.begin(), list.end(), self);
-    if (it == list.end()) return;
+    if (it == list.end())
+        return;
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
 }
 
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
-    if (newParent == Parent() || newParent == this) return;
-    if (newParent && (newParent->IsChildOf(*this) || newParent->isTemplate != isTemplate)) return;
+    if (newParent == Parent() || newParent == this)
+        return;
+    if (newParent && (newParent->IsChildOf(*this) || newParent->isTemplate != isTemplate))
+        return;
     const Mat4 world = WorldMatrix();
     const Quat worldRotation = Rotation();
     const Vec3 worldScale = LossyScale();
@@ -70,7 +81,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
         localPosition = Vec3(glm::inverse(parentWorld) * world[3]);
         localRotation = newParent ? glm::inverse(newParent->Rotation()) * worldRotation : worldRotation;
         const Vec3 ps = newParent ? newParent->LossyScale() : Vec3(1);
-        for (int i = 0; i < 3; ++i) localScale[i] = ps[i] != 0 ? worldScale[i] / ps[i] : worldScale[i];
+        for (int i = 0; i < 3; ++i)
+            localScale[i] = ps[i] != 0 ? worldScale[i] / ps[i] : worldScale[i];
     }
     RefreshActive(newParent ? newParent->activeInHierarchy : true);
 }
@@ -88,7 +100,8 @@ GameObject* GameObject::Find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -102,7 +115,8 @@ std::string GameObject::Path() const {
 
 bool GameObject::IsChildOf(const GameObject& ancestor) const {
     for (const GameObject* p = Parent(); p; p = p->Parent())
-        if (p == &ancestor) return true;
+        if (p == &ancestor)
+            return true;
     return false;
 }
 
@@ -147,7 +161,8 @@ Vec3 GameObject::LossyScale() const {
 
 void GameObject::LookAt(Vec3 worldPoint, Vec3 up) {
     const Vec3 d = worldPoint - Position();
-    if (glm::dot(d, d) < 1e-12f) return;
+    if (glm::dot(d, d) < 1e-12f)
+        return;
     SetRotation(LookRotation(d, up));
 }
 

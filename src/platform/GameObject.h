@@ -69,7 +69,9 @@ public:
     Mat4 LocalMatrix() const;
     Mat4 WorldMatrix() const;
     Vec3 TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 1)); }
-    Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1)); }
+    Vec3 InverseTransformPoint(Vec3 world) const {
+        return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1));
+    }
 
     // --- behaviours ---
     // Adds a behaviour; in play its creation step runs at once (and its start before its first frame).
@@ -84,7 +86,8 @@ public:
     template <class T>
     T* GetBehaviour() const {
         for (auto& b : behaviours)
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (auto* t = dynamic_cast<T*>(b.get()))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -109,10 +112,12 @@ private:
 
 template <class T>
 T* GameObject::GetBehaviourInChildren() const {
-    if (auto* t = GetBehaviour<T>()) return t;
+    if (auto* t = GetBehaviour<T>())
+        return t;
     for (auto& c : children)
         if (auto* o = c.Get())
-            if (auto* t = o->GetBehaviourInChildren<T>()) return t;
+            if (auto* t = o->GetBehaviourInChildren<T>())
+                return t;
     return nullptr;
 }
 

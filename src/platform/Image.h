@@ -13,7 +13,7 @@ struct EnumNames<FillMethod> {
 };
 
 class Image : public BehaviourOf<Image> {
-  public:
+public:
     Sprite sprite;
     Color color;
     FillMethod fillMethod = FillMethod::None;
@@ -28,7 +28,7 @@ class Image : public BehaviourOf<Image> {
     float FillAmount() const;
     void SetFillAmount(float amount);
 
-  private:
+private:
     float fillAmount = 1;
 };
 

@@ -10,7 +10,7 @@
 namespace mm {
 
 class LegacyAnimation : public BehaviourOf<LegacyAnimation> {
-  public:
+public:
     std::vector<Clip> clips;
     std::string defaultClip;
     bool playAutomatically = true;
@@ -27,7 +27,7 @@ class LegacyAnimation : public BehaviourOf<LegacyAnimation> {
     bool IsPlaying() const;
     const std::string& Playing() const;  // the clip playing or holding its pose; empty when stopped
 
-  private:
+private:
     ClipPlayer player;
 };
 

@@ -24,17 +24,21 @@ Vec3 EulerFromQuat(Quat q) {
     }
     Vec3 d = glm::degrees(Vec3{x, y, z});
     for (int i = 0; i < 3; ++i) {
-        if (d[i] < 0) d[i] += 360.0f;
-        if (d[i] >= 360.0f) d[i] -= 360.0f;
+        if (d[i] < 0)
+            d[i] += 360.0f;
+        if (d[i] >= 360.0f)
+            d[i] -= 360.0f;
     }
     return d;
 }
 
 Quat LookRotation(Vec3 direction, Vec3 up) {
-    if (glm::dot(direction, direction) < 1e-12f) return Quat{1, 0, 0, 0};
+    if (glm::dot(direction, direction) < 1e-12f)
+        return Quat{1, 0, 0, 0};
     const Vec3 f = glm::normalize(direction);
     Vec3 r = glm::cross(up, f);
-    if (glm::dot(r, r) < 1e-12f) r = glm::cross(std::abs(f.x) < 0.9f ? kRight : kForward, f);
+    if (glm::dot(r, r) < 1e-12f)
+        r = glm::cross(std::abs(f.x) < 0.9f ? kRight : kForward, f);
     r = glm::normalize(r);
     const Vec3 u = glm::cross(f, r);
     return glm::quat_cast(glm::mat3(r, u, f));

@@ -9,7 +9,7 @@
 namespace mm {
 
 class MeshCollider : public BehaviourOf<MeshCollider, Collider> {
-  public:
+public:
     std::vector<Vec3> points;
 
     static void Describe(TypeBuilder<MeshCollider>& t) {

@@ -9,7 +9,8 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
         .Field("primitive", &MeshRenderer::primitive)
         .Field("size", &MeshRenderer::size)
         .Field("offset", &MeshRenderer::offset)
-        .Field("material", &MeshRenderer::material);
+        .Field("material", &MeshRenderer::material)
+        .Field("castsShadow", &MeshRenderer::castsShadow);
 }
 
 void MeshRenderer::OnCreate() {

@@ -18,11 +18,12 @@ struct EnumNames<Primitive> {
 };
 
 class MeshRenderer : public BehaviourOf<MeshRenderer> {
-  public:
+public:
     Primitive primitive = Primitive::Cube;
     Vec3 size{1, 1, 1};    // full extents along the object's axes, before its scale
     Vec3 offset{0, 0, 0};  // of the shape's centre from the object, in its local units
     Material material;
+    bool castsShadow = false;  // a soft blob on the ground under it (characters, monsters, coins)
 
     static void Describe(TypeBuilder<MeshRenderer>& b);
 
@@ -37,7 +38,7 @@ class MeshRenderer : public BehaviourOf<MeshRenderer> {
     // The shape's placement in the world: unit shape to world.
     Mat4 ShapeMatrix() const;
 
-  private:
+private:
     Material sceneMaterial;
 };
 

@@ -12,6 +12,8 @@ ObjectRef::ObjectRef(GameObject* object) {
     }
 }
 
-GameObject* ObjectRef::Get() const { return scene ? scene->Resolve(id) : nullptr; }
+GameObject* ObjectRef::Get() const {
+    return scene ? scene->Resolve(id) : nullptr;
+}
 
 }  // namespace mm

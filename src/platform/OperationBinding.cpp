@@ -4,8 +4,8 @@
 
 namespace mm {
 
-OperationBinding OperationBinding::Bind(GameObject& object, const BehaviourType& type, std::string_view operation,
-                                        int argument) {
+OperationBinding OperationBinding::Bind(GameObject& object, const BehaviourType& type,
+                                        std::string_view operation, int argument) {
     return {ObjectRef(object), &type, type.FindOperation(operation), argument};
 }
 

@@ -32,7 +32,7 @@ namespace {
 
 // The look of an effect draws from its own numbers, so effects never shift the game's random draws.
 class EffectRandom {
-  public:
+public:
     explicit EffectRandom(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
     float Range(float min, float max) {
         state ^= state << 13;
@@ -41,7 +41,7 @@ class EffectRandom {
         return min + (max - min) * static_cast<float>(state >> 40) / static_cast<float>(1 << 24);
     }
 
-  private:
+private:
     uint64_t state;
 };
 

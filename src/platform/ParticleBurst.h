@@ -11,7 +11,7 @@
 namespace mm {
 
 class ParticleBurst : public BehaviourOf<ParticleBurst> {
-  public:
+public:
     int count = 12;
     float speed = 3;              // units per second at release
     float speedVariation = 0.3f;  // each particle's speed is off by up to this fraction
@@ -42,7 +42,7 @@ class ParticleBurst : public BehaviourOf<ParticleBurst> {
     const std::vector<Particle>& Particles() const { return particles; }
     bool Alive() const { return !particles.empty(); }
 
-  private:
+private:
     void Age(Particle& p, float dt) const;
 
     std::vector<Particle> particles;

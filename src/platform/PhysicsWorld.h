@@ -43,7 +43,7 @@ inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 inline constexpr uint32_t kAllLayers = ~0u;
 
 class PhysicsWorld : public SceneSystem {
-  public:
+public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static constexpr float kGravity = 9.81f;
 
@@ -62,7 +62,7 @@ class PhysicsWorld : public SceneSystem {
 
     size_t ProxyCount() const;  // Bullet objects in the world: bodies, fixed colliders, triggers
 
-  private:
+private:
     friend class Collider;
     friend class RigidBody;
     // Brings an object's part of the world in line with its live colliders and body.

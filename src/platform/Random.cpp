@@ -9,11 +9,14 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-    for (auto& s : state) s = SplitMix(seed);
+    for (auto& s : state)
+        s = SplitMix(seed);
 }
 
 // xoshiro256**
@@ -30,7 +33,8 @@ uint64_t Random::Next() {
 }
 
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
+    if (maxExclusive <= min)
+        return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
     // Rejection keeps every value equally likely.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;

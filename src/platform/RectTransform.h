@@ -24,7 +24,7 @@ struct Rect {
 };
 
 class RectTransform : public BehaviourOf<RectTransform> {
-  public:
+public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -55,7 +55,7 @@ class RectTransform : public BehaviourOf<RectTransform> {
     // of the size and pivot given (the layout pass knows them on its way down).
     void Place(Vec2 parentSize, Vec2 parentPivot);
 
-  private:
+private:
     Vec2 ParentSize(Vec2 screenSize) const;
 
     bool placed = false;

@@ -13,7 +13,7 @@ namespace mm {
 struct PhysicsProxy;
 
 class RigidBody : public BehaviourOf<RigidBody> {
-  public:
+public:
     static void Describe(TypeBuilder<RigidBody>& t);
 
     float Mass() const { return mass; }
@@ -36,7 +36,7 @@ class RigidBody : public BehaviourOf<RigidBody> {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void SettingsChanged();
 

@@ -14,7 +14,9 @@ public:
     struct promise_type {
         double waitSeconds = 0;  // the wait asked for at the last suspension
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -27,7 +29,8 @@ public:
     Routine(Routine&& o) noexcept : handle(o.handle) { o.handle = {}; }
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (handle) handle.destroy();
+            if (handle)
+                handle.destroy();
             handle = o.handle;
             o.handle = {};
         }
@@ -35,7 +38,8 @@ public:
     }
     Routine(const Routine&) = delete;
     ~Routine() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
     }
 
     // Hands the coroutine to the scheduler, which then owns it.

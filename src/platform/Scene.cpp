@@ -27,7 +27,8 @@ Scene::~Scene() {
         }
     }
     for (auto& e : routines)
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
     routines.clear();
 }
 
@@ -56,18 +57,24 @@ GameObject& Scene::NewObject(std::string name, GameObject* parent, bool isTempla
     return o;
 }
 
-GameObject& Scene::CreateObject(std::string name, GameObject* parent) { return NewObject(std::move(name), parent, false); }
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, false);
+}
 
-GameObject& Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+GameObject& Scene::CreateTemplate(std::string name) {
+    return NewObject(std::move(name), nullptr, true);
+}
 
 TemplateRef Scene::FindTemplate(std::string_view name) const {
     for (const auto& t : templates)
-        if (const GameObject* o = t.Get(); o && o->name == name) return TemplateRef{t};
+        if (const GameObject* o = t.Get(); o && o->name == name)
+            return TemplateRef{t};
     return {};
 }
 
 GameObject* Scene::Resolve(ObjectId id) const {
-    if (id.index >= slots.size()) return nullptr;
+    if (id.index >= slots.size())
+        return nullptr;
     const Slot& s = slots[id.index];
     return s.generation == id.generation ? s.object.get() : nullptr;
 }
@@ -77,23 +84,28 @@ GameObject* Scene::Find(std::string_view path) const {
     const std::string_view first = path.substr(0, slash);
     for (const auto& r : roots) {
         GameObject* o = r.Get();
-        if (!o || o->name != first) continue;
-        if (slash == std::string_view::npos) return o;
-        if (GameObject* found = o->Find(path.substr(slash + 1))) return found;
+        if (!o || o->name != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return o;
+        if (GameObject* found = o->Find(path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& s : slots)
-        if (s.object && s.object->activeInHierarchy && s.object->tag == tag) return s.object.get();
+        if (s.object && s.object->activeInHierarchy && s.object->tag == tag)
+            return s.object.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     for (const auto& s : slots)
-        if (s.object && s.object->activeInHierarchy && s.object->tag == tag) found.push_back(s.object.get());
+        if (s.object && s.object->activeInHierarchy && s.object->tag == tag)
+            found.push_back(s.object.get());
     return found;
 }
 
@@ -101,14 +113,17 @@ void Scene::DetachFromParent(GameObject& o) {
     GameObject* p = o.Parent();
     auto& list = p ? p->children : (o.isTemplate ? templates : roots);
     // From the back: clones and teardown remove the newest entries, so this stays cheap.
-    if (auto it = std::find(list.rbegin(), list.rend(), ObjectRef(o)); it != list.rend()) list.erase(std::next(it).base());
+    if (auto it = std::find(list.rbegin(), list.rend(), ObjectRef(o)); it != list.rend())
+        list.erase(std::next(it).base());
     o.parent = ObjectRef();
 }
 
 // ---------------------------------------------------------------- layers
 
 namespace {
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 }  // namespace
 
 void Scene::SetLayerName(int layer, std::string name) {
@@ -125,16 +140,19 @@ const std::string& Scene::LayerName(int layer) const {
 }
 
 int Scene::LayerFromName(std::string_view name) const {
-    if (name.empty()) return -1;
+    if (name.empty())
+        return -1;
     for (int i = 0; i < 32; ++i)
-        if (layerNames[i] == name) return i;
+        if (layerNames[i] == name)
+            return i;
     return -1;
 }
 
 uint32_t Scene::LayerMask(std::initializer_list<std::string_view> names) const {
     uint32_t mask = 0;
     for (std::string_view n : names)
-        if (const int layer = LayerFromName(n); layer >= 0) mask |= 1u << layer;
+        if (const int layer = LayerFromName(n); layer >= 0)
+            mask |= 1u << layer;
     return mask;
 }
 
@@ -176,14 +194,16 @@ GameObject& Scene::CloneTree(const GameObject& source, GameObject* parent,
         o.behaviours.push_back(std::move(copy));
     }
     for (const auto& c : source.children)
-        if (const GameObject* child = c.Get()) CloneTree(*child, &o, map);
+        if (const GameObject* child = c.Get())
+            CloneTree(*child, &o, map);
     return o;
 }
 
 void Scene::RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, GameObject*>& map) {
     auto mapped = [&](const ObjectRef& r) -> GameObject* {
         const GameObject* target = r.Get();
-        if (!target || !target->isTemplate) return nullptr;
+        if (!target || !target->isTemplate)
+            return nullptr;
         auto it = map.find(r.Id().index);
         return it == map.end() ? nullptr : it->second;
     };
@@ -192,19 +212,24 @@ void Scene::RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, Gam
         auto remapOne = [&](void* v) {
             if (f.kind == FieldKind::Object) {
                 auto* r = static_cast<ObjectRef*>(v);
-                if (GameObject* m = mapped(*r)) *r = ObjectRef(m);
+                if (GameObject* m = mapped(*r))
+                    *r = ObjectRef(m);
             } else if (f.kind == FieldKind::Behaviour) {
-                if (GameObject* m = mapped(f.objectOf(v))) f.bind(v, m);
+                if (GameObject* m = mapped(f.objectOf(v)))
+                    f.bind(v, m);
             } else if (f.kind == FieldKind::Call) {
                 auto* call = static_cast<OperationBinding*>(v);
-                if (GameObject* m = mapped(call->object)) call->object = ObjectRef(m);
+                if (GameObject* m = mapped(call->object))
+                    call->object = ObjectRef(m);
             } else if (f.kind == FieldKind::Struct) {
-                for (const FieldInfo& m : f.members) self(self, m, m.member(v));
+                for (const FieldInfo& m : f.members)
+                    self(self, m, m.member(v));
             }
         };
         if (f.isArray) {
             const size_t n = f.length(value);
-            for (size_t i = 0; i < n; ++i) remapOne(f.element(value, i));
+            for (size_t i = 0; i < n; ++i)
+                remapOne(f.element(value, i));
         } else {
             remapOne(value);
         }
@@ -231,10 +256,12 @@ GameObject& Scene::Instantiate(const TemplateRef& source, GameObject* parent) {
     std::unordered_map<uint32_t, GameObject*> map;
     GameObject& clone = CloneTree(*root, parent, map);
     for (auto& [index, o] : map)
-        for (auto& b : o->behaviours) RemapReferences(*b, map);
+        for (auto& b : o->behaviours)
+            RemapReferences(*b, map);
     // The tree was built inactive; now it takes the activity of its parent.
     clone.RefreshActive(parent ? parent->activeInHierarchy : true);
-    if (loaded) EnterPlay({ObjectRef(clone)});
+    if (loaded)
+        EnterPlay({ObjectRef(clone)});
     return clone;
 }
 
@@ -242,7 +269,8 @@ GameObject& Scene::Instantiate(const TemplateRef& source, GameObject* parent) {
 
 void Scene::BehaviourAttached(Behaviour& b) {
     // Behaviours added in play start their life at once; before Load, Load does it.
-    if (!loaded || b.owner->isTemplate) return;
+    if (!loaded || b.owner->isTemplate)
+        return;
     b.created = true;
     b.OnCreate();
     UpdateLive(b);
@@ -253,44 +281,52 @@ void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
     auto collect = [&](auto&& self, GameObject& o) -> void {
         tree.push_back(ObjectRef(o));
         for (auto& c : o.children)
-            if (GameObject* child = c.Get()) self(self, *child);
+            if (GameObject* child = c.Get())
+                self(self, *child);
     };
     for (auto& r : treeRoots)
-        if (GameObject* o = r.Get()) collect(collect, *o);
+        if (GameObject* o = r.Get())
+            collect(collect, *o);
     // Every creation step of the trees first, then enabling (which queues the start steps).
     for (auto& r : tree)
         if (GameObject* o = r.Get())
             for (size_t i = 0; i < o->behaviours.size(); ++i) {
                 Behaviour& b = *o->behaviours[i];
-                if (b.created) continue;
+                if (b.created)
+                    continue;
                 b.created = true;
                 b.OnCreate();
             }
     for (auto& r : tree)
         if (GameObject* o = r.Get())
-            for (size_t i = 0; i < o->behaviours.size(); ++i) UpdateLive(*o->behaviours[i]);
+            for (size_t i = 0; i < o->behaviours.size(); ++i)
+                UpdateLive(*o->behaviours[i]);
 }
 
 void Scene::UpdateLive(Behaviour& b) {
     const bool now = b.created && !b.destroyed && b.enabled && b.owner->activeInHierarchy;
-    if (now == b.live) return;
+    if (now == b.live)
+        return;
     b.live = now;
     if (now) {
         b.OnEnable();
-        if (!b.started) QueueStart(b);
+        if (!b.started)
+            QueueStart(b);
     } else {
         b.OnDisable();
     }
 }
 
 void Scene::QueueStart(Behaviour& b) {
-    if (b.startQueued) return;
+    if (b.startQueued)
+        return;
     b.startQueued = true;
     pendingStart.push_back(&b);
 }
 
 void Scene::Load() {
-    if (loaded) return;
+    if (loaded)
+        return;
     loaded = true;
     EnterPlay(std::vector<ObjectRef>(roots));
     RunStartPass();
@@ -304,12 +340,15 @@ void Scene::RunStartPass() {
         });
         for (size_t i = 0; i < startBatch.size(); ++i) {
             Behaviour* b = startBatch[i];
-            if (!b) continue;  // destroyed while queued
+            if (!b)
+                continue;  // destroyed while queued
             b->startQueued = false;
-            if (!b->live || b->started) continue;  // queued again when next enabled
+            if (!b->live || b->started)
+                continue;  // queued again when next enabled
             b->started = true;
             b->OnStart();
-            if (b->Type().hasFrameStep) frameBehaviours.push_back(b);
+            if (b->Type().hasFrameStep)
+                frameBehaviours.push_back(b);
         }
         startBatch.clear();
     }
@@ -319,7 +358,8 @@ void Scene::RunFrameSteps() {
     const size_t n = frameBehaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = frameBehaviours[i];
-        if (b->live) b->OnFrame();
+        if (b->live)
+            b->OnFrame();
     }
 }
 
@@ -338,18 +378,21 @@ void Scene::Step(float dt) {
 }
 
 void Scene::RunSystems(Stage stage) {
-    for (auto& s : systems[static_cast<int>(stage)]) s->Step(*this);
+    for (auto& s : systems[static_cast<int>(stage)])
+        s->Step(*this);
 }
 
 // ---------------------------------------------------------------- destruction
 
 void Scene::Destroy(GameObject& object, float delay) {
-    if (object.destroyed) return;
+    if (object.destroyed)
+        return;
     if (delay > 0) {
         timedDestroys.push_back({ObjectRef(object), time + delay});
         return;
     }
-    if (object.destroyQueued) return;
+    if (object.destroyQueued)
+        return;
     object.destroyQueued = true;
     destroyQueue.push_back(ObjectRef(object));
 }
@@ -359,7 +402,8 @@ void Scene::RunDestruction() {
     while (!destroyQueue.empty()) {
         batch.swap(destroyQueue);
         for (auto& r : batch)
-            if (GameObject* o = r.Get(); o && !o->destroyed) DestroyTree(*o);
+            if (GameObject* o = r.Get(); o && !o->destroyed)
+                DestroyTree(*o);
         batch.clear();
     }
 }
@@ -369,7 +413,8 @@ void Scene::DestroyTree(GameObject& root) {
     auto collect = [&](auto&& self, GameObject& o) -> void {
         tree.push_back(&o);
         for (auto& c : o.children)
-            if (GameObject* child = c.Get()) self(self, *child);
+            if (GameObject* child = c.Get())
+                self(self, *child);
     };
     collect(collect, root);
 
@@ -381,25 +426,29 @@ void Scene::DestroyTree(GameObject& root) {
                 b->live = false;
                 b->OnDisable();
             }
-            if (b->created) b->OnDestroy();
+            if (b->created)
+                b->OnDestroy();
             b->destroyed = true;
             StopRoutines(*b);
             CancelCalls(*b);
         }
     }
-    for (GameObject* o : tree) o->activeInHierarchy = false;
+    for (GameObject* o : tree)
+        o->activeInHierarchy = false;
 
     auto gone = [](const Behaviour* b) { return b && b->destroyed; };
     std::erase_if(frameBehaviours, gone);
     std::erase_if(pendingStart, gone);
     for (auto& b : startBatch)
-        if (gone(b)) b = nullptr;
+        if (gone(b))
+            b = nullptr;
 
     DetachFromParent(root);
     for (GameObject* o : tree) {
         Slot& s = slots[o->Id().index];
         ++s.generation;
-        if (s.generation == 0) s.generation = 1;
+        if (s.generation == 0)
+            s.generation = 1;
         freeSlots.push_back(o->Id().index);
         --liveCount;
         s.object.reset();
@@ -447,25 +496,30 @@ void Scene::Stop(RoutineEntry& e) {
 }
 
 void Scene::StopRoutine(RoutineHandle handle) {
-    if (!handle) return;
+    if (!handle)
+        return;
     for (auto& e : routines)
         if (e.id == handle.id) {
-            if (e.handle) Stop(e);
+            if (e.handle)
+                Stop(e);
             return;
         }
 }
 
 void Scene::StopRoutines(Behaviour& owner) {
     for (auto& e : routines)
-        if (e.owner == &owner && e.handle) Stop(e);
+        if (e.owner == &owner && e.handle)
+            Stop(e);
 }
 
 bool Scene::IsRunning(RoutineHandle handle) const {
     for (const auto& e : routines)
         if (e.id == handle.id) {
-            if (!e.handle) return false;
+            if (!e.handle)
+                return false;
             for (const auto& r : running)
-                if (r.handle == e.handle && r.stopped) return false;
+                if (r.handle == e.handle && r.stopped)
+                    return false;
             return true;
         }
     return false;
@@ -478,31 +532,38 @@ void Scene::CallLater(Behaviour& owner, const Operation& op, float delay) {
 void Scene::CancelCalls(Behaviour& owner) {
     std::erase_if(delayedCalls, [&](const DelayedCall& c) { return c.owner == &owner; });
     for (auto& c : dueCalls)
-        if (c.owner == &owner) c.owner = nullptr;
+        if (c.owner == &owner)
+            c.owner = nullptr;
 }
 
 void Scene::RunRoutines() {
     const size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
         const RoutineEntry& e = routines[i];
-        if (e.handle && frameCount >= e.wakeFrame && time + kTimeTolerance >= e.wakeTime) Resume(i);
+        if (e.handle && frameCount >= e.wakeFrame && time + kTimeTolerance >= e.wakeTime)
+            Resume(i);
     }
     std::erase_if(routines, [](const RoutineEntry& e) { return !e.handle; });
 
-    auto due = [&](const DelayedCall& c) { return frameCount >= c.dueFrame && time + kTimeTolerance >= c.dueTime; };
+    auto due = [&](const DelayedCall& c) {
+        return frameCount >= c.dueFrame && time + kTimeTolerance >= c.dueTime;
+    };
     for (const auto& c : delayedCalls)
-        if (due(c)) dueCalls.push_back(c);
+        if (due(c))
+            dueCalls.push_back(c);
     std::erase_if(delayedCalls, due);
     // Calls due together run in the order of their due times, then of asking.
     std::stable_sort(dueCalls.begin(), dueCalls.end(),
                      [](const DelayedCall& a, const DelayedCall& b) { return a.dueTime < b.dueTime; });
     for (size_t i = 0; i < dueCalls.size(); ++i)
-        if (Behaviour* b = dueCalls[i].owner) dueCalls[i].op->call(*b, 0);
+        if (Behaviour* b = dueCalls[i].owner)
+            dueCalls[i].op->call(*b, 0);
     dueCalls.clear();
 
     for (size_t i = 0; i < timedDestroys.size();) {
         if (time + kTimeTolerance >= timedDestroys[i].dueTime) {
-            if (GameObject* o = timedDestroys[i].object.Get()) Destroy(*o);
+            if (GameObject* o = timedDestroys[i].object.Get())
+                Destroy(*o);
             timedDestroys[i] = timedDestroys.back();
             timedDestroys.pop_back();
         } else {

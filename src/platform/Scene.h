@@ -41,7 +41,8 @@ public:
     TemplateRef FindTemplate(std::string_view name) const;
     // Clones a template at a world position and rotation, optionally under a parent.
     // References inside the template point at the clone's matching objects.
-    GameObject& Instantiate(const TemplateRef& source, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& Instantiate(const TemplateRef& source, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     GameObject& Instantiate(const TemplateRef& source, GameObject* parent = nullptr);
     // Destroyed at this frame's destruction stage, or after `delay` seconds of game time.
     void Destroy(GameObject& object, float delay = 0);

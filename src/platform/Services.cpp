@@ -8,9 +8,13 @@ namespace {
 Services* current = nullptr;
 }
 
-Services::Services(uint64_t seed) : random(seed), previous(current) { current = this; }
+Services::Services(uint64_t seed) : random(seed), previous(current) {
+    current = this;
+}
 
-Services::~Services() { current = previous; }
+Services::~Services() {
+    current = previous;
+}
 
 Services& Services::Get() {
     assert(current && "no Services constructed");

@@ -12,7 +12,7 @@ struct EnumNames<SliderDirection> {
 };
 
 class Slider : public BehaviourOf<Slider> {
-  public:
+public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -28,7 +28,7 @@ class Slider : public BehaviourOf<Slider> {
     void SetValue(float v);
     float NormalizedValue() const;  // 0 at minValue, 1 at maxValue
 
-  private:
+private:
     void Show();
     float Held(float v) const;
 

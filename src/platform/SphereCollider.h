@@ -6,7 +6,7 @@
 namespace mm {
 
 class SphereCollider : public BehaviourOf<SphereCollider, Collider> {
-  public:
+public:
     float radius = 0.5f;
 
     static void Describe(TypeBuilder<SphereCollider>& t) {

@@ -20,10 +20,13 @@ void Store::SetInt(std::string_view key, int32_t value) {
         p->second = value;
 }
 
-bool Store::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+bool Store::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
 
 void Store::Commit() {
-    if (pending.empty()) return;
+    if (pending.empty())
+        return;
     Persist(pending);
     pending.clear();
 }

@@ -26,7 +26,7 @@ struct EnumNames<TextAlignment> {
 };
 
 class Text : public BehaviourOf<Text> {
-  public:
+public:
     std::string text;
     float fontSize = 36;  // canvas units
     Color color{0, 0, 0, 1};

@@ -24,7 +24,7 @@ class Tweens;
 // was killed; every call on an ended or empty handle does nothing. Keep it no longer than the scene
 // (in a behaviour's field, as the game does).
 class Tween {
-  public:
+public:
     Tween() = default;
 
     bool Empty() const { return system == nullptr; }
@@ -46,7 +46,7 @@ class Tween {
 
     bool operator==(const Tween&) const = default;
 
-  private:
+private:
     friend class Tweens;
     Tween(Tweens* s, uint32_t slot, uint32_t generation) : system(s), slot(slot), generation(generation) {}
     TweenState* State() const;

@@ -15,7 +15,7 @@ namespace mm {
 class Scene;
 
 class Tweens : public SceneSystem {
-  public:
+public:
     explicit Tweens(uint64_t seed = 1);
     ~Tweens() override;
 
@@ -30,7 +30,7 @@ class Tweens : public SceneSystem {
 
     size_t ActiveCount() const { return active; }
 
-  private:
+private:
     struct Slot {
         uint32_t generation = 1;
         uint32_t index = 0;  // into `tweens`

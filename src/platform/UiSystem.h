@@ -15,7 +15,7 @@ class Button;
 class FloatingJoystick;
 
 class UiSystem : public SceneSystem {
-  public:
+public:
     void Step(Scene& scene) override;
 
     // Places every element of the canvases in play for the current screen size.
@@ -38,7 +38,7 @@ class UiSystem : public SceneSystem {
     // In drawing order: lower sortOrder first.
     const std::vector<Canvas*>& Canvases() const;
 
-  private:
+private:
     void Dispatch();
 
     std::vector<Ref<Canvas>> canvases;

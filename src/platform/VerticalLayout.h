@@ -6,7 +6,7 @@
 namespace mm {
 
 class VerticalLayout : public BehaviourOf<VerticalLayout> {
-  public:
+public:
     float spacing = 0;
     float paddingTop = 0;
     float paddingBottom = 0;

@@ -1,0 +1,275 @@
+#include "app/SceneDrawer.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleBurst.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/RectTransform.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/UiSystem.h"
+
+namespace mm {
+
+namespace {
+
+constexpr float kShadowRay = 50;
+
+// Finds a behaviour by its exact type: cheaper than a cast when walking every object each frame.
+template <class T>
+const T* Exact(const GameObject& o) {
+    for (const auto& b : o.Behaviours())
+        if (&b->Type() == &TypeOf<T>())
+            return static_cast<const T*>(b.get());
+    return nullptr;
+}
+
+// The renderer's unit cylinder, capsule and cone are 2 tall; the scene's sizes are full extents.
+Mat4 UnitShape(const MeshRenderer& r, MeshShape& shape) {
+    const Mat4 m = r.ShapeMatrix();
+    switch (r.primitive) {
+        case Primitive::Sphere:
+            shape = MeshShape::Sphere;
+            return m;
+        case Primitive::Cylinder:
+            shape = MeshShape::Cylinder;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Capsule:
+            shape = MeshShape::Capsule;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Cone:
+            shape = MeshShape::Cone;
+            return glm::scale(m, Vec3(1, 0.5f, 1));
+        case Primitive::Plane:
+            shape = MeshShape::Plane;
+            return m;
+        // A quad stands up in its XY plane, facing -Z.
+        case Primitive::Quad:
+            shape = MeshShape::Plane;
+            return glm::rotate(m, glm::radians(-90.0f), kRight);
+        case Primitive::Cube:
+        case Primitive::None:
+            break;
+    }
+    shape = MeshShape::Box;
+    return m;
+}
+
+class Drawer {
+public:
+    Drawer(const Scene& s, Vec2 screen, DrawList& l)
+        : scene(s),
+          size(screen),
+          list(l),
+          camera(Camera::Main(s)),
+          physics(s.GetSystem<PhysicsWorld>()),
+          floorMask(s.LayerMask({"Floor"})) {}
+
+    void World() {
+        if (camera) {
+            const GameObject& eye = camera->Object();
+            list.camera.position = eye.Position();
+            list.camera.rotation = eye.Rotation();
+            list.camera.fieldOfView = camera->fieldOfView;
+            list.camera.nearClip = camera->nearClip;
+            list.camera.farClip = camera->farClip;
+            list.sky = camera->background;
+        }
+        for (const ObjectRef& root : scene.Roots())
+            if (const GameObject* o = root.Get())
+                Walk(*o);
+    }
+
+    void Ui() {
+        UiSystem* ui = scene.GetSystem<UiSystem>();
+        if (!ui)
+            return;
+        // A panel shown during this frame is drawn where it belongs in this same frame.
+        ui->Layout();
+        for (const Canvas* canvas : ui->Canvases())
+            if (canvas->IsActiveAndEnabled())
+                UiTree(canvas->Object(), *canvas, true);
+    }
+
+private:
+    void Walk(const GameObject& o) {
+        if (!o.ActiveInHierarchy())
+            return;
+        if (Exact<Canvas>(o))
+            return;  // UI is drawn on top, canvas by canvas
+        for (const auto& b : o.Behaviours()) {
+            if (&b->Type() == &TypeOf<MeshRenderer>())
+                Mesh(static_cast<const MeshRenderer&>(*b));
+            if (&b->Type() == &TypeOf<ParticleBurst>())
+                Particles(static_cast<const ParticleBurst&>(*b));
+        }
+        for (const ObjectRef& c : o.Children())
+            if (const GameObject* child = c.Get())
+                Walk(*child);
+    }
+
+    void Mesh(const MeshRenderer& r) {
+        if (!r.Visible())
+            return;
+        MeshItem item;
+        item.world = UnitShape(r, item.primitive);
+        item.color = r.ShownMaterial().color;
+        item.castsShadow = r.castsShadow;
+        if (item.castsShadow)
+            item.groundY = GroundBelow(Vec3(item.world[3]));
+        list.meshes.push_back(item);
+    }
+
+    void Particles(const ParticleBurst& burst) {
+        for (const auto& p : burst.Particles()) {
+            MeshItem item;
+            item.primitive = MeshShape::Sphere;
+            item.world = glm::scale(glm::translate(Mat4(1), p.position), Vec3(p.size));
+            item.color = p.color;
+            list.meshes.push_back(item);
+        }
+    }
+
+    float GroundBelow(Vec3 point) const {
+        if (physics)
+            if (auto hit = physics->Raycast(point, -kUp, kShadowRay, floorMask))
+                return hit->point.y;
+        return 0;
+    }
+
+    void UiTree(const GameObject& o, const Canvas& canvas, bool isRoot) {
+        if (!o.ActiveInHierarchy())
+            return;
+        if (!isRoot && Exact<Canvas>(o))
+            return;  // a nested canvas draws in its own turn
+        if (const RectTransform* rect = Exact<RectTransform>(o))
+            Element(o, *rect, canvas);
+        for (const ObjectRef& c : o.Children())
+            if (const GameObject* child = c.Get())
+                UiTree(*child, canvas, false);
+    }
+
+    // The element's rectangle in screen pixels, and the pixels per canvas unit there.
+    bool Place(const RectTransform& rect, const Canvas& canvas, Rect& out, float& scale) const {
+        if (canvas.renderMode == RenderMode::Screen) {
+            out = rect.ScreenRect();
+            scale = canvas.ScaleFactor(size);
+            return true;
+        }
+        if (!camera)
+            return false;
+        out = {Vec2(1e9f), Vec2(-1e9f)};
+        for (const Vec3& corner : rect.WorldCorners()) {
+            const Vec3 p = camera->WorldToScreenPoint(corner, size);
+            if (p.z <= camera->nearClip)
+                return false;  // behind the eye
+            out.min = glm::min(out.min, Vec2(p));
+            out.max = glm::max(out.max, Vec2(p));
+        }
+        const Vec2 local = rect.LocalRect().Size();
+        scale = local.y > 0 ? out.Size().y / local.y : 1;
+        return true;
+    }
+
+    void Element(const GameObject& o, const RectTransform& rect, const Canvas& canvas) {
+        const Image* image = Exact<Image>(o);
+        const Text* text = Exact<Text>(o);
+        if ((!image || !image->Enabled()) && (!text || !text->Enabled()))
+            return;
+        Rect at;
+        float scale = 1;
+        if (!Place(rect, canvas, at, scale))
+            return;
+        if (image && image->Enabled())
+            list.Add(ImageRect(*image, o, at));
+        if (text && text->Enabled() && !text->text.empty())
+            list.Add(Label(*text, at, scale));
+    }
+
+    static UiRect ImageRect(const Image& image, const GameObject& o, const Rect& at) {
+        UiRect r;
+        r.center = at.Center();
+        r.size = at.Size();
+        r.color = image.color;
+        const std::string& sprite = image.sprite.name;
+        if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
+            r.shape = Shape::Circle;
+        else if (sprite.find("round") != std::string::npos)
+            r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
+        if (sprite.find("ring") != std::string::npos)
+            r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        switch (image.fillMethod) {
+            case FillMethod::None:
+                break;
+            case FillMethod::Horizontal:
+                r.fill = Fill::Horizontal;
+                break;
+            case FillMethod::Vertical:
+                r.fill = Fill::Vertical;
+                break;
+            case FillMethod::Radial:
+                r.fill = Fill::Radial;
+                break;
+        }
+        r.fillAmount = image.fillMethod == FillMethod::None ? 1 : image.FillAmount();
+        if (const Button* button = Exact<Button>(o); button && button->pressed) {
+            r.color.r *= 0.8f;
+            r.color.g *= 0.8f;
+            r.color.b *= 0.8f;
+        }
+        return r;
+    }
+
+    static UiText Label(const Text& text, const Rect& at, float scale) {
+        UiText t;
+        t.text = text.text;
+        t.size = text.fontSize * scale;
+        t.color = text.color;
+        const int a = static_cast<int>(text.alignment);
+        const Align column[] = {Align::Start, Align::Center, Align::End};
+        const Align row[] = {Align::End, Align::Center, Align::Start};  // upper, middle, lower
+        t.horizontal = column[a % 3];
+        t.vertical = row[a / 3];
+        const float x[] = {at.min.x, at.Center().x, at.max.x};
+        const float y[] = {at.min.y, at.Center().y, at.max.y};
+        t.position = {x[static_cast<int>(t.horizontal)], y[static_cast<int>(t.vertical)]};
+        // Light labels get a dark rim so they read over the meadow.
+        if (t.color.r + t.color.g + t.color.b > 2.2f) {
+            t.outlineColor = {0.1f, 0.12f, 0.18f, 0.85f * t.color.a};
+            t.outline = std::max(1.0f, t.size * 0.08f);
+        }
+        return t;
+    }
+
+    const Scene& scene;
+    Vec2 size;
+    DrawList& list;
+    const Camera* camera;
+    const PhysicsWorld* physics;
+    uint32_t floorMask;
+};
+
+}  // namespace
+
+ViewCamera DefaultCamera() {
+    ViewCamera camera;
+    camera.position = {-0.13f, 17.52f, -15.2f};
+    camera.rotation = QuatFromEuler({42.33f, 0, 0});
+    return camera;
+}
+
+void DrawScene(const Scene& scene, Vec2 size, DrawList& list) {
+    list.Clear();
+    list.camera = DefaultCamera();
+    Drawer drawer(scene, size, list);
+    drawer.World();
+    drawer.Ui();
+}
+
+}  // namespace mm

@@ -1,0 +1,61 @@
+// A TrueType font baked once into a signed-distance atlas, so one small texture draws crisp
+// text at every size (and outlines come for free). Covers ASCII and Latin-1; anything else
+// draws as '?'.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <stb_truetype.h>
+
+#include "render/DrawList.h"
+
+namespace mm {
+
+class Font {
+public:
+    // Nullptr with `error` set when the file cannot be read or is not a font.
+    static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
+
+    struct Quad {
+        Vec2 min, max;  // pixels
+        Vec2 uv0, uv1;  // atlas, uv0 at `min`
+    };
+    // Appends the glyph quads of `text` drawn `size` pixels per line, placed by the alignment.
+    void Layout(std::string_view text, float size, Vec2 position, Align horizontal, Align vertical,
+                std::vector<Quad>& out) const;
+    float Width(std::string_view line, float size) const;
+
+    // How far the distance field moves per pixel of text at `size` (for outline widths).
+    float FieldPerPixel(float size) const;
+
+    int AtlasWidth() const { return atlasWidth; }
+    int AtlasHeight() const { return atlasHeight; }
+    const std::vector<uint8_t>& Atlas() const { return atlas; }
+
+    struct Glyph {
+        Vec2 offset{0, 0};  // bitmap's bottom-left from the pen, base pixels, y up
+        Vec2 size{0, 0};    // base pixels
+        Vec2 uv0{0, 0}, uv1{0, 0};
+        float advance = 0;
+        int index = 0;  // in the font, for kerning
+    };
+
+private:
+    const Glyph& Find(char32_t c) const;
+    void Bake();
+
+    std::vector<uint8_t> data;
+    stbtt_fontinfo info{};
+    float baseScale = 0;  // font units to base pixels
+    float ascent = 0, descent = 0;
+    std::unordered_map<char32_t, Glyph> glyphs;
+    int atlasWidth = 0, atlasHeight = 0;
+    std::vector<uint8_t> atlas;
+};
+
+}  // namespace mm

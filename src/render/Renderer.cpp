@@ -1,0 +1,569 @@
+// [SECTION] shaders
+// [SECTION] GL objects
+// [SECTION] 3D: culling, batching, instanced draws, blob shadows
+// [SECTION] UI: shapes and text
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "render/DriverAllocations.h"
+#include "render/Font.h"
+#include "render/GlApi.h"
+#include "render/Meshes.h"
+#include "render/ShaderProgram.h"
+#include "render/Window.h"
+
+namespace mm {
+
+namespace {
+
+// [SECTION] shaders
+
+// Lighting per vertex: the fragments, which a software rasteriser pays for most, only pass colour on.
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 a = model[0].xyz;
+    vec3 b = model[1].xyz;
+    vec3 c = model[2].xyz;
+    // The cofactor matrix turns normals as the inverse transpose does, up to a scale normalize removes.
+    mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
+    vec3 n = normalize(cofactor * aNormal) * sign(dot(a, cross(b, c)));
+    float diffuse = max(dot(n, uToSun), 0.0);
+    float skyLight = 0.8 + 0.2 * n.y;  // faces turned up catch a little more of the sky
+    vColor = vec4(aColor.rgb * (uAmbient * skyLight + uSun * diffuse), aColor.a);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kColorFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aBlob;  // centre on the ground and radius
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+    vLocal = aCorner;
+    vStrength = aStrength;
+    gl_Position = uViewProjection * vec4(aBlob.x + aCorner.x * aBlob.w, aBlob.y, aBlob.z + aCorner.y * aBlob.w, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float a = vStrength * (1.0 - smoothstep(0.3, 1.0, length(vLocal)));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aExtra;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vExtra;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vExtra = aExtra;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes: vLocal is pixels from the centre, vShape = (half width, half height, corner radius, 0),
+// vExtra = (fill amount, fill mode, outline width, 0).
+// Glyphs: vLocal is the atlas position, vShape = (0, outline in field units, 0, 2), vExtra = outline colour.
+// Output is premultiplied.
+constexpr const char* kUiFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vExtra;
+uniform sampler2D uFont;
+out vec4 fragColor;
+const float kTurn = 6.2831853;
+void main() {
+    if (vShape.w > 1.5) {
+        float field = texture(uFont, vLocal).r;
+        float w = max(fwidth(field) * 0.5, 1e-4);
+        float fill = smoothstep(0.5 - w, 0.5 + w, field);
+        float edge = 0.5 - vShape.y;
+        float outer = smoothstep(edge - w, edge + w, field) * (1.0 - fill) * vExtra.a;
+        fragColor = vec4(vColor.rgb * vColor.a * fill + vExtra.rgb * outer, vColor.a * fill + outer);
+        return;
+    }
+    vec2 h = vShape.xy;
+    float r = min(vShape.z, min(h.x, h.y));
+    vec2 q = abs(vLocal) - h + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    if (vExtra.z > 0.0) coverage *= clamp(0.5 + d + vExtra.z, 0.0, 1.0);
+    int mode = int(vExtra.y + 0.5);
+    float amount = vExtra.x;
+    if (mode == 1) {
+        float angle = atan(vLocal.x, vLocal.y);  // clockwise from 12 o'clock
+        if (angle < 0.0) angle += kTurn;
+        coverage *= angle < amount * kTurn ? 1.0 : 0.0;
+    } else if (mode == 2) {
+        coverage *= clamp(amount * 2.0 * h.x - (vLocal.x + h.x) + 0.5, 0.0, 1.0);
+    } else if (mode == 3) {
+        coverage *= clamp(amount * 2.0 * h.y - (vLocal.y + h.y) + 0.5, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, 1.0) * vColor.a * coverage;
+}
+)";
+
+constexpr const char* kFontPaths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+struct Instance {
+    Mat4 world;
+    Color color;
+};
+
+struct Blob {
+    Vec4 centreAndRadius;
+    float strength;
+};
+
+struct UiVertex {
+    Vec2 position;
+    Vec2 local;
+    Color color;
+    Vec4 shape;
+    Vec4 extra;
+};
+
+float MaxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+// Planes of the view volume from a clip matrix, normals inward, each as (n, d) with |n| = 1.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<Vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (Vec4& p : planes)
+        p /= glm::length(Vec3(p));
+    return planes;
+}
+
+}  // namespace
+
+// [SECTION] GL objects
+
+struct Renderer::State {
+    explicit State(const Window& w)
+        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiProgram(gl) {}
+    ~State() {
+        gl.DeleteVertexArrays(kMeshKinds, meshVaos.data());
+        gl.DeleteVertexArrays(1, &shadowVao);
+        gl.DeleteVertexArrays(1, &uiVao);
+        gl.DeleteBuffers(kMeshKinds, vertexBuffers.data());
+        gl.DeleteBuffers(kMeshKinds, indexBuffers.data());
+        for (GLuint b : {instanceBuffer, quadBuffer, blobBuffer, uiBuffer})
+            gl.DeleteBuffers(1, &b);
+        gl.DeleteTextures(1, &fontTexture);
+    }
+
+    bool Build(std::string& error);
+    void SetInstanceAttributes(size_t first) const;
+
+    const GlApi& gl;
+    bool es;
+    ShaderProgram meshProgram, shadowProgram, uiProgram;
+    // Each primitive twice: fine, and coarse for what covers few pixels.
+    static constexpr int kMeshKinds = 2 * kPrimitiveCount;
+    std::array<GLuint, kMeshKinds> meshVaos{}, vertexBuffers{}, indexBuffers{};
+    std::array<GLsizei, kMeshKinds> indexCounts{};
+    std::array<float, kPrimitiveCount> boundingRadii{};
+    GLuint instanceBuffer = 0;
+    GLuint shadowVao = 0, quadBuffer = 0, blobBuffer = 0;
+    GLuint uiVao = 0, uiBuffer = 0;
+    GLuint fontTexture = 0;
+    std::unique_ptr<Font> font;
+
+    // Kept between frames so a steady scene allocates nothing.
+    struct Seen {
+        float depth;
+        int kind;  // index into meshVaos
+        const MeshItem* item;
+    };
+    std::array<std::vector<Seen>, kMeshKinds> opaque;
+    std::vector<Seen> transparent;
+    std::vector<Instance> instances;
+    std::vector<Blob> blobs;
+    std::vector<UiVertex> uiVertices;
+    std::vector<Font::Quad> glyphQuads;
+};
+
+bool Renderer::State::Build(std::string& error) {
+    if (!meshProgram.Build(es, kMeshVertex, kColorFragment, error) ||
+        !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) ||
+        !uiProgram.Build(es, kUiVertex, kUiFragment, error))
+        return false;
+    std::string fontError;
+    for (const char* path : kFontPaths)
+        if ((font = Font::Load(path, fontError)))
+            break;
+    if (!font) {
+        error = fontError + " (Debian's fonts-dejavu-core has it)";
+        return false;
+    }
+
+    gl.GenVertexArrays(kMeshKinds, meshVaos.data());
+    gl.GenBuffers(kMeshKinds, vertexBuffers.data());
+    gl.GenBuffers(kMeshKinds, indexBuffers.data());
+    gl.GenBuffers(1, &instanceBuffer);
+    for (int k = 0; k < kMeshKinds; ++k) {
+        const auto primitive = static_cast<MeshShape>(k / 2);
+        const Mesh mesh = BuildPrimitive(primitive, k % 2 ? kCoarseSegments : kFineSegments);
+        indexCounts[k] = static_cast<GLsizei>(mesh.indices.size());
+        boundingRadii[k / 2] = BoundingRadius(primitive);
+        gl.BindVertexArray(meshVaos[k]);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[k]);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                      mesh.vertices.data(), GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers[k]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+                      GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        for (GLuint a = 2; a <= 6; ++a) {
+            gl.EnableVertexAttribArray(a);
+            gl.VertexAttribDivisor(a, 1);
+        }
+    }
+
+    const Vec2 corners[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    gl.GenVertexArrays(1, &shadowVao);
+    gl.GenBuffers(1, &quadBuffer);
+    gl.GenBuffers(1, &blobBuffer);
+    gl.BindVertexArray(shadowVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    gl.BindBuffer(GL_ARRAY_BUFFER, blobBuffer);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+    gl.VertexAttribDivisor(1, 1);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Blob),
+                           reinterpret_cast<void*>(offsetof(Blob, strength)));
+    gl.VertexAttribDivisor(2, 1);
+
+    gl.GenVertexArrays(1, &uiVao);
+    gl.GenBuffers(1, &uiBuffer);
+    gl.BindVertexArray(uiVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const std::pair<GLint, size_t> uiAttributes[] = {{2, offsetof(UiVertex, position)},
+                                                     {2, offsetof(UiVertex, local)},
+                                                     {4, offsetof(UiVertex, color)},
+                                                     {4, offsetof(UiVertex, shape)},
+                                                     {4, offsetof(UiVertex, extra)}};
+    for (GLuint a = 0; a < 5; ++a) {
+        gl.EnableVertexAttribArray(a);
+        gl.VertexAttribPointer(a, uiAttributes[a].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                               reinterpret_cast<void*>(uiAttributes[a].second));
+    }
+    gl.BindVertexArray(0);
+
+    gl.GenTextures(1, &fontTexture);
+    gl.BindTexture(GL_TEXTURE_2D, fontTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
+                  GL_UNSIGNED_BYTE, font->Atlas().data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    meshProgram.Use();
+    uiProgram.Use();
+    gl.Uniform1i(uiProgram.Uniform("uFont"), 0);
+    if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::State::SetInstanceAttributes(size_t first) const {
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        gl.VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                               reinterpret_cast<void*>(base + column * sizeof(Vec4)));
+    gl.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& error) {
+    const DriverAllocations driver;  // the shader compiler's caches
+    auto state = std::make_unique<State>(window);
+    if (!state->Build(error))
+        return nullptr;
+    return std::make_unique<Renderer>(std::move(state));
+}
+
+Renderer::Renderer(std::unique_ptr<State> s) : state(std::move(s)) {}
+Renderer::~Renderer() = default;
+
+float Renderer::TextWidth(const std::string& line, float size) const {
+    return state->font->Width(line, size);
+}
+
+void Renderer::Finish() const {
+    state->gl.Finish();
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    state->gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    state->gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one.
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
+                         pixels.begin() + (h - 1 - y) * stride);
+    return pixels;
+}
+
+void Renderer::Draw(const DrawList& list, Vec2 size) {
+    const DriverAllocations driver;  // the driver compiles shader variants at first use
+    State& s = *state;
+    const GlApi& gl = s.gl;
+    stats = {};
+    gl.Viewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    gl.ClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (size.x < 1 || size.y < 1)
+        return;
+
+    // [SECTION] 3D: culling, batching, instanced draws, blob shadows
+    const Mat4 viewProjection = ViewProjection(list.camera, size.x / size.y);
+    const auto planes = FrustumPlanes(viewProjection);
+    const Vec3 eye = list.camera.position;
+    const Vec3 forward = list.camera.rotation * kForward;
+    // Pixels per unit of size at unit distance, to tell what is seen small.
+    const float focal = size.y / (2 * std::tan(glm::radians(list.camera.fieldOfView) / 2));
+    constexpr float kCoarseBelowPixels = 20;  // radius on screen
+
+    for (auto& bucket : s.opaque)
+        bucket.clear();
+    s.transparent.clear();
+    s.blobs.clear();
+    for (const MeshItem& item : list.meshes) {
+        const Vec3 centre(item.world[3]);
+        const float scale = MaxScale(item.world);
+        const float radius = s.boundingRadii[static_cast<int>(item.primitive)] * scale;
+        const bool seen = std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            return glm::dot(Vec3(p), centre) + p.w >= -radius;
+        });
+        if (item.castsShadow) {
+            // Footprint from the horizontal axes; the blob fades as the item rises off the ground.
+            const float footprint =
+                0.6f * std::max(glm::length(Vec3(item.world[0])), glm::length(Vec3(item.world[2])));
+            const float height = std::max(0.0f, centre.y - item.groundY);
+            const float strength = 0.35f * std::clamp(1 - height / (6 * footprint + 1), 0.0f, 1.0f);
+            const Vec3 at(centre.x, item.groundY + 0.01f, centre.z);
+            const bool shadowSeen = std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+                return glm::dot(Vec3(p), at) + p.w >= -footprint;
+            });
+            if (strength > 0 && shadowSeen)
+                s.blobs.push_back({Vec4(at, footprint), strength});
+        }
+        if (!seen || item.color.a <= 0) {
+            ++stats.meshesCulled;
+            continue;
+        }
+        const float depth = glm::dot(centre - eye, forward);
+        const bool small = radius * focal < kCoarseBelowPixels * std::max(depth, list.camera.nearClip);
+        const int kind = 2 * static_cast<int>(item.primitive) + (small ? 1 : 0);
+        if (item.color.a >= 1)
+            s.opaque[kind].push_back({depth, kind, &item});
+        else
+            s.transparent.push_back({depth, kind, &item});
+    }
+
+    // Near to far, so the depth test spares the hidden pixels; blended items far to near.
+    s.instances.clear();
+    std::array<std::pair<size_t, size_t>, State::kMeshKinds> ranges{};
+    for (int k = 0; k < State::kMeshKinds; ++k) {
+        auto& bucket = s.opaque[k];
+        std::sort(bucket.begin(), bucket.end(),
+                  [](const auto& a, const auto& b) { return a.depth < b.depth; });
+        ranges[k] = {s.instances.size(), bucket.size()};
+        for (const State::Seen& seen : bucket)
+            s.instances.push_back({seen.item->world, seen.item->color});
+    }
+    std::sort(s.transparent.begin(), s.transparent.end(),
+              [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    const size_t firstTransparent = s.instances.size();
+    for (const State::Seen& seen : s.transparent)
+        s.instances.push_back({seen.item->world, seen.item->color});
+    stats.meshesDrawn = static_cast<int>(s.instances.size());
+
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                  s.instances.data(), GL_STREAM_DRAW);
+
+    const Vec3 toSun = -glm::normalize(list.light.sunDirection);
+    s.meshProgram.Use();
+    gl.UniformMatrix4fv(s.meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    gl.Uniform3fv(s.meshProgram.Uniform("uToSun"), 1, &toSun[0]);
+    gl.Uniform3fv(s.meshProgram.Uniform("uSun"), 1, &list.light.sun.r);
+    gl.Uniform3fv(s.meshProgram.Uniform("uAmbient"), 1, &list.light.ambient.r);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW);  // the left-handed view mirrors the meshes' outward winding
+    gl.Disable(GL_BLEND);
+    auto drawRun = [&](int kind, size_t first, size_t count) {
+        gl.BindVertexArray(s.meshVaos[kind]);
+        s.SetInstanceAttributes(first);
+        gl.DrawElementsInstanced(GL_TRIANGLES, s.indexCounts[kind], GL_UNSIGNED_SHORT, nullptr,
+                                 static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    };
+    for (int k = 0; k < State::kMeshKinds; ++k)
+        if (ranges[k].second)
+            drawRun(k, ranges[k].first, ranges[k].second);
+
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    if (!s.blobs.empty()) {
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(-1, -4);
+        s.shadowProgram.Use();
+        gl.UniformMatrix4fv(s.shadowProgram.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        gl.BindVertexArray(s.shadowVao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, s.blobBuffer);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.blobs.size() * sizeof(Blob)), s.blobs.data(),
+                      GL_STREAM_DRAW);
+        gl.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.blobs.size()));
+        ++stats.drawCalls;
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+        gl.Enable(GL_CULL_FACE);
+    }
+    if (firstTransparent < s.instances.size()) {
+        s.meshProgram.Use();
+        size_t run = firstTransparent;
+        for (size_t i = firstTransparent + 1; i <= s.instances.size(); ++i) {
+            const auto kindOf = [&](size_t at) { return s.transparent[at - firstTransparent].kind; };
+            if (i == s.instances.size() || kindOf(i) != kindOf(run)) {
+                drawRun(kindOf(run), run, i - run);
+                run = i;
+            }
+        }
+    }
+
+    // [SECTION] UI: shapes and text
+    s.uiVertices.clear();
+    auto quad = [&](Vec2 min, Vec2 max, Vec2 local0, Vec2 local1, Color color, Vec4 shape, Vec4 extra) {
+        const UiVertex a{min, local0, color, shape, extra};
+        const UiVertex b{{max.x, min.y}, {local1.x, local0.y}, color, shape, extra};
+        const UiVertex c{max, local1, color, shape, extra};
+        const UiVertex d{{min.x, max.y}, {local0.x, local1.y}, color, shape, extra};
+        for (const UiVertex& v : {a, b, c, a, c, d})
+            s.uiVertices.push_back(v);
+        ++stats.uiQuads;
+    };
+    // Where a world-space item's anchor lands on screen, or nothing when it is behind the camera.
+    auto anchorOffset = [&](const std::optional<Vec3>& anchor) -> std::optional<Vec2> {
+        if (!anchor)
+            return Vec2(0);
+        const Vec4 clip = viewProjection * Vec4(*anchor, 1);
+        if (clip.w <= 0)
+            return std::nullopt;
+        return (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+    };
+    for (const UiItem& entry : list.ui) {
+        if (entry.kind == UiItem::Kind::Rect) {
+            const UiRect& r = list.rects[entry.index];
+            const auto offset = anchorOffset(r.anchor);
+            if (!offset || r.color.a <= 0 || (r.fill != Fill::Full && r.fillAmount <= 0))
+                continue;
+            const Vec2 half = glm::abs(r.size) * 0.5f;
+            const Vec2 pad = half + 1.0f;  // room for the antialiased edge
+            const Vec2 centre = r.center + *offset;
+            const float radius = r.shape == Shape::Circle ? 1e6f : r.cornerRadius;
+            const float amount = r.fill == Fill::Full ? 1 : std::clamp(r.fillAmount, 0.0f, 1.0f);
+            quad(centre - pad, centre + pad, -pad, pad, r.color, Vec4(half, radius, 0),
+                 Vec4(amount, static_cast<float>(r.fill), r.outline, 0));
+        } else {
+            const UiText& t = list.texts[entry.index];
+            const auto offset = anchorOffset(t.anchor);
+            if (!offset || t.text.empty() || t.size <= 0)
+                continue;
+            s.glyphQuads.clear();
+            s.font->Layout(t.text, t.size, t.position + *offset, t.horizontal, t.vertical, s.glyphQuads);
+            const float outline =
+                t.outlineColor.a > 0 ? std::min(0.45f, t.outline * s.font->FieldPerPixel(t.size)) : 0;
+            const Vec4 outlineColor(t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a);
+            for (const Font::Quad& g : s.glyphQuads)
+                quad(g.min, g.max, g.uv0, g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);
+        }
+    }
+    if (!s.uiVertices.empty()) {
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        s.uiProgram.Use();
+        gl.Uniform2f(s.uiProgram.Uniform("uScreen"), size.x, size.y);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, s.fontTexture);
+        gl.BindVertexArray(s.uiVao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, s.uiBuffer);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVertices.size() * sizeof(UiVertex)),
+                      s.uiVertices.data(), GL_STREAM_DRAW);
+        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.uiVertices.size()));
+        ++stats.drawCalls;
+    }
+    gl.BindVertexArray(0);
+    gl.DepthMask(GL_TRUE);
+}
+
+}  // namespace mm

@@ -1,0 +1,48 @@
+// Draws a DrawList into the current window's GL context: lit primitives batched by kind and drawn
+// instanced, blob shadows, then the UI (rounded rectangles, circles, fills, text) in list order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/DrawList.h"
+
+namespace mm {
+
+class Window;
+
+class Renderer {
+public:
+    // Nullptr with `error` set when a shader does not build or the font cannot be read.
+    static std::unique_ptr<Renderer> Create(const Window& window, std::string& error);
+    ~Renderer();
+
+    // Into the default framebuffer, of `size` pixels.
+    void Draw(const DrawList& list, Vec2 size);
+    // The last drawn frame, RGBA8 with the top row first (as image files store it).
+    std::vector<uint8_t> ReadPixels(Vec2 size) const;
+    // Waits until the GPU has finished, so a timing holds the whole frame.
+    void Finish() const;
+
+    struct Stats {
+        int meshesDrawn = 0;
+        int meshesCulled = 0;
+        int drawCalls = 0;
+        int uiQuads = 0;
+    };
+    const Stats& LastStats() const { return stats; }
+
+    // Width in pixels of one line of text at a size, for laying UI out around it.
+    float TextWidth(const std::string& line, float size) const;
+
+    struct State;
+    explicit Renderer(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state;
+    Stats stats;
+};
+
+}  // namespace mm

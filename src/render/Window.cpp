@@ -1,0 +1,101 @@
+#include "render/Window.h"
+
+#include "render/DriverAllocations.h"
+
+#include <SDL.h>
+
+namespace mm {
+
+namespace {
+
+void AskForContext(bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+    const DriverAllocations driver;
+    auto w = std::make_unique<Window>(Key{});
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video device: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->videoStarted = true;
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Some drivers pick the context kind with the window, so a refused ES context means a new window.
+    for (bool es : {true, false}) {
+        AskForContext(es);
+        w->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     settings.width, settings.height, flags);
+        if (!w->window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        w->context = SDL_GL_CreateContext(w->window);
+        if (w->context) {
+            w->es = es;
+            break;
+        }
+        error = std::string("no OpenGL ES 3.0 or core 3.3 context: ") + SDL_GetError();
+        SDL_DestroyWindow(w->window);
+        w->window = nullptr;
+    }
+    if (!w->context)
+        return nullptr;
+    SDL_GL_MakeCurrent(w->window, w->context);
+    if (!w->gl.Load(error))
+        return nullptr;
+    // Adaptive vsync first: a late frame tears instead of waiting a whole refresh.
+    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+    if (!settings.vsync)
+        SDL_GL_SetSwapInterval(0);
+    error.clear();
+    return w;
+}
+
+Window::~Window() {
+    const DriverAllocations driver;
+    if (context)
+        SDL_GL_DeleteContext(context);
+    if (window)
+        SDL_DestroyWindow(window);
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {w, h};
+}
+
+Vec2 Window::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {w, h};
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window);
+}
+
+std::string Window::Describe() const {
+    auto text = [&](GLenum name) {
+        const GLubyte* s = gl.GetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
+}  // namespace mm

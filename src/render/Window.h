@@ -1,0 +1,54 @@
+// The game's window and its GL context: OpenGL ES 3.0 where the driver gives it, else a desktop
+// core context that runs the same shaders. High-DPI aware, so drawable pixels may outnumber
+// window points.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "render/GlApi.h"
+
+struct SDL_Window;
+
+namespace mm {
+
+class Window {
+public:
+    struct Settings {
+        std::string title = "Monster Meadow";
+        int width = 540;  // window points; portrait, as on a phone
+        int height = 960;
+        bool vsync = true;
+    };
+
+    // Nullptr with `error` set when there is no video device or no usable GL context.
+    static std::unique_ptr<Window> Open(const Settings& settings, std::string& error);
+
+    class Key {  // only Open makes windows
+        Key() = default;
+        friend class Window;
+    };
+    explicit Window(Key) {}
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Vec2 DrawableSize() const;  // pixels
+    Vec2 WindowSize() const;    // points, as mouse events report them
+    void Swap();
+
+    const GlApi& Gl() const { return gl; }
+    bool IsEs() const { return es; }
+    std::string Describe() const;  // the GL version and renderer, for the log
+    SDL_Window* Handle() const { return window; }
+
+private:
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool es = true;
+    bool videoStarted = false;
+    GlApi gl;
+};
+
+}  // namespace mm

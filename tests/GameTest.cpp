@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "GameProcess.h"
+#include "SaveFile.h"
+#include "app/Game.h"
+
+namespace mm::test {
+namespace {
+
+TEST(Game, ACleanStopCommitsTheFrameInFlightAndAnAbandonedGameDoesNot) {
+    TempFolder dir;
+    Options options;
+    options.headless = true;
+    options.savePath = (dir.path / "save.db").string();
+    for (bool clean : {false, true}) {
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Build(error)) << error;
+        ASSERT_TRUE(game.Begin(error)) << error;
+        game.Step(1.0f / 60);
+        game.GetServices().store->SetInt("Coins", clean ? 2 : 1);
+        if (clean)
+            game.Shutdown();
+    }
+    EXPECT_EQ(ReadSettings(options.savePath), (std::map<std::string, int64_t>{{"Coins", 2}}));
+}
+
+}  // namespace
+}  // namespace mm::test

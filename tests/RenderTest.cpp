@@ -1,0 +1,363 @@
+// Draw lists rendered offscreen and checked pixel by pixel. Needs a GL context: with no display,
+// SDL's offscreen driver gives one through EGL; where none can be made the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <glm/ext/matrix_transform.hpp>
+
+#include <SDL.h>
+
+#include "GameProcess.h"
+#include "app/Game.h"
+#include "app/WindowedRunner.h"
+#include "platform/Behaviour.h"
+#include "render/Meshes.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+namespace mm::test {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+std::ostream& operator<<(std::ostream& out, Rgba p) {
+    return out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
+}
+
+UiRect Rect(Vec2 centre, Vec2 size, Shape shape, float corner, float outline, Color color,
+            Fill fill = Fill::Full, float amount = 1, std::optional<Vec3> anchor = std::nullopt) {
+    UiRect r;
+    r.center = centre;
+    r.size = size;
+    r.shape = shape;
+    r.cornerRadius = corner;
+    r.outline = outline;
+    r.color = color;
+    r.fill = fill;
+    r.fillAmount = amount;
+    r.anchor = anchor;
+    return r;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 200, kHeight = 320;
+
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        window = Window::Open({"render test", kWidth, kHeight, false}, error);
+        if (window)
+            renderer = Renderer::Create(*window, error);
+        if (!renderer)
+            skipReason = "no GL context here: " + error;
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        window.reset();
+    }
+    void SetUp() override {
+        if (!renderer)
+            GTEST_SKIP() << skipReason;
+        size = window->DrawableSize();
+    }
+
+    // Draws and reads back; (x, y) in pixels from the bottom-left, as the draw list counts them.
+    void Render(const DrawList& list) {
+        renderer->Draw(list, size);
+        pixels = renderer->ReadPixels(size);
+    }
+    Rgba At(int x, int y) const {
+        const size_t row = static_cast<size_t>(size.y) - 1 - y;
+        const uint8_t* p = &pixels[(row * static_cast<size_t>(size.x) + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool Near(Rgba a, Color c, int tolerance = 3) {
+        return std::abs(a.r - static_cast<int>(c.r * 255 + 0.5f)) <= tolerance &&
+               std::abs(a.g - static_cast<int>(c.g * 255 + 0.5f)) <= tolerance &&
+               std::abs(a.b - static_cast<int>(c.b * 255 + 0.5f)) <= tolerance;
+    }
+    int CountNot(Color c, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += !Near(At(x, y), c, 8);
+        return n;
+    }
+
+    // A camera 10 units behind the origin looking along +Z, and a light that shows the colours of
+    // faces turned sideways as given.
+    static DrawList FacingList() {
+        DrawList list;
+        list.sky = {0.2f, 0.4f, 0.8f, 1};
+        list.camera.position = {0, 0, -10};
+        list.light.ambient = {1.25f, 1.25f, 1.25f, 1};
+        list.light.sun = {0, 0, 0, 1};
+        return list;
+    }
+
+    static inline std::unique_ptr<Window> window;
+    static inline std::unique_ptr<Renderer> renderer;
+    static inline std::string skipReason;
+    Vec2 size;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(RenderTest, EveryPrimitiveShowsItsColourInTheMiddleAndTheSkyAtTheCorners) {
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    for (int k = 0; k < kPrimitiveCount; ++k) {
+        DrawList list = FacingList();
+        MeshItem item{static_cast<MeshShape>(k), glm::scale(Mat4(1), Vec3(3)), red};
+        // The plane faces up, so tip it toward the camera.
+        if (item.primitive == MeshShape::Plane)
+            item.world = glm::rotate(item.world, glm::radians(-90.0f), Vec3(1, 0, 0));
+        list.meshes.push_back(item);
+        Render(list);
+        // Faces turned up catch a little more sky light, so allow for the shading.
+        EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), red, 30))
+            << "primitive " << k << ": " << At(kWidth / 2, kHeight / 2);
+        for (auto [x, y] : {std::pair{1, 1}, {kWidth - 2, kHeight - 2}, {1, kHeight - 2}})
+            EXPECT_TRUE(Near(At(x, y), list.sky)) << "primitive " << k << " at " << x << "," << y;
+        EXPECT_EQ(renderer->LastStats().meshesDrawn, 1);
+    }
+}
+
+TEST_F(RenderTest, WorldPlusXIsOnTheRightOfTheScreenAndTheNearerItemHidesTheFarther) {
+    DrawList list = FacingList();
+    const Color green{0.1f, 0.8f, 0.2f, 1}, yellow{0.9f, 0.9f, 0.1f, 1};
+    list.meshes.push_back({MeshShape::Box, glm::translate(Mat4(1), Vec3(2, 0, 0)), green});
+    list.meshes.push_back(
+        {MeshShape::Box, glm::scale(glm::translate(Mat4(1), Vec3(0, 0, 4)), Vec3(2)), yellow});
+    list.meshes.push_back({MeshShape::Box, glm::translate(Mat4(1), Vec3(0, 0, 0)), green});
+    Render(list);
+    const int right = kWidth / 2 + static_cast<int>(2 * kHeight / (2 * 10 * std::tan(glm::radians(30.0f))));
+    EXPECT_TRUE(Near(At(right, kHeight / 2), green, 30));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), green, 30));  // in front of the big yellow box
+    EXPECT_TRUE(Near(At(kWidth / 2 - 18, kHeight / 2 + 18), yellow, 30));
+}
+
+TEST_F(RenderTest, ItemsOutsideTheViewAreCulledAndShadowsDarkenTheGround) {
+    DrawList list = FacingList();
+    list.camera.position = {0, 10, -10};
+    list.camera.rotation = glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0));
+    const Color grass{0.3f, 0.8f, 0.3f, 1};
+    list.meshes.push_back({MeshShape::Plane, glm::scale(Mat4(1), Vec3(40, 1, 40)), grass});
+    list.meshes.push_back(
+        {MeshShape::Box, glm::translate(Mat4(1), Vec3(0, 0, -30)), grass});  // behind the camera
+    Render(list);
+    EXPECT_EQ(renderer->LastStats().meshesCulled, 1);
+    const Rgba bare = At(kWidth / 2, kHeight / 2);
+
+    MeshItem ball{MeshShape::Sphere, glm::translate(Mat4(1), Vec3(0, 3, 0)), {1, 1, 1, 0}, true, 0};
+    list.meshes.push_back(ball);  // invisible itself, so only its shadow shows
+    Render(list);
+    const Rgba shaded = At(kWidth / 2, kHeight / 2);
+    EXPECT_LT(shaded.g, bare.g - 10);
+}
+
+TEST_F(RenderTest, SeeThroughItemsBlendOverWhatIsBehindThemInAnyMixOfKinds) {
+    DrawList list = FacingList();
+    const Color white{1, 1, 1, 1};
+    list.meshes.push_back(
+        {MeshShape::Box, glm::scale(glm::translate(Mat4(1), Vec3(0, 0, 5)), Vec3(8, 8, 1)), white});
+    list.meshes.push_back({MeshShape::Sphere, glm::scale(Mat4(1), Vec3(2)), {1, 0, 0, 0.5f}});
+    list.meshes.push_back({MeshShape::Box, glm::translate(Mat4(1), Vec3(0, 0, -2)), {0, 0, 1, 0.5f}});
+    list.meshes.push_back({MeshShape::Cylinder, glm::translate(Mat4(1), Vec3(2, 0, 0)), {0, 1, 0, 0.5f}});
+    Render(list);
+    EXPECT_EQ(renderer->LastStats().meshesDrawn, 4);
+    // Blue in front of red in front of white: each half lets half of what is behind through.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0.25f, 0.75f, 1}, 8)) << At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(At(kWidth / 2 + 55, kHeight / 2), {0.5f, 1, 0.5f, 1}, 8))
+        << At(kWidth / 2 + 55, kHeight / 2);
+}
+
+TEST_F(RenderTest, UiShapesCoverWhatTheirFillKeeps) {
+    const Color white{1, 1, 1, 1};
+    const Vec2 centre(kWidth / 2, kHeight / 2);
+    struct Case {
+        const char* name;
+        UiRect rect;
+        std::vector<std::pair<Vec2, bool>> probes;  // offset from the centre, covered or not
+    };
+    const Case cases[] = {
+        {"square", Rect(centre, {100, 100}, Shape::Rect, 0, 0, white), {{{45, 45}, true}, {{55, 0}, false}}},
+        {"rounded corners",
+         Rect(centre, {100, 100}, Shape::Rect, 20, 0, white),
+         {{{47, 47}, false}, {{47, 0}, true}}},
+        {"circle",
+         Rect(centre, {100, 100}, Shape::Circle, 0, 0, white),
+         {{{40, 40}, false}, {{0, 47}, true}}},
+        {"outline", Rect(centre, {100, 100}, Shape::Rect, 0, 6, white), {{{0, 0}, false}, {{47, 0}, true}}},
+        {"radial quarter",
+         Rect(centre, {100, 100}, Shape::Circle, 0, 0, white, Fill::Radial, 0.25f),
+         {{{20, 20}, true}, {{-20, 20}, false}, {{20, -20}, false}, {{-20, -20}, false}}},
+        {"radial three quarters",
+         Rect(centre, {100, 100}, Shape::Circle, 0, 0, white, Fill::Radial, 0.75f),
+         {{{20, 20}, true}, {{20, -20}, true}, {{-20, -20}, true}, {{-20, 20}, false}}},
+        {"horizontal half",
+         Rect(centre, {100, 40}, Shape::Rect, 0, 0, white, Fill::Horizontal, 0.5f),
+         {{{-20, 0}, true}, {{20, 0}, false}}},
+        {"vertical fifth",
+         Rect(centre, {40, 100}, Shape::Rect, 0, 0, white, Fill::Vertical, 0.2f),
+         {{{0, -45}, true}, {{0, -25}, false}}},
+        {"empty fill",
+         Rect(centre, {100, 100}, Shape::Rect, 0, 0, white, Fill::Radial, 0),
+         {{{20, 20}, false}}},
+    };
+    for (const Case& c : cases) {
+        DrawList list = FacingList();
+        list.Add(c.rect);
+        Render(list);
+        for (auto [offset, covered] : c.probes) {
+            const Rgba p = At(static_cast<int>(centre.x + offset.x), static_cast<int>(centre.y + offset.y));
+            EXPECT_EQ(Near(p, white, 8), covered) << c.name << " at " << offset.x << "," << offset.y;
+            if (!covered) {
+                EXPECT_TRUE(Near(p, list.sky, 8)) << c.name << " at " << offset.x << "," << offset.y;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, UiIsDrawnInListOrderWithAlpha) {
+    DrawList list = FacingList();
+    const Vec2 centre(kWidth / 2, kHeight / 2);
+    list.Add(Rect(centre, {80, 80}, Shape::Rect, 0, 0, {1, 0, 0, 1}));
+    list.Add(Rect(centre, {40, 40}, Shape::Rect, 0, 0, {0, 0, 1, 0.5f}));
+    Render(list);
+    EXPECT_TRUE(Near(At(kWidth / 2 + 30, kHeight / 2), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0, 0.5f, 1}, 4));
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsAlignedBoxAndLongerTextIsWider) {
+    const Color black{0, 0, 0, 1};
+    struct Case {
+        Align horizontal, vertical;
+        int x0, y0, x1, y1;  // the box the ink must stay in
+    };
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    const Case cases[] = {
+        {Align::Center, Align::Center, 0, cy - 20, kWidth, cy + 20},
+        {Align::Start, Align::Start, cx, cy - 2, kWidth, cy + 44},
+        {Align::End, Align::End, 0, cy - 44, cx, cy + 2},
+    };
+    for (const Case& c : cases) {
+        DrawList list = FacingList();
+        list.sky = {1, 1, 1, 1};
+        UiText text;
+        text.text = "Meadow 42";
+        text.position = {cx, cy};
+        text.size = 36;
+        text.color = black;
+        text.horizontal = c.horizontal;
+        text.vertical = c.vertical;
+        list.Add(text);
+        Render(list);
+        const int inside = CountNot(list.sky, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(CountNot(list.sky, 0, 0, kWidth, kHeight), inside) << "ink outside the aligned box";
+    }
+    EXPECT_GT(renderer->TextWidth("Meadow 42", 36), renderer->TextWidth("Mead", 36));
+    EXPECT_NEAR(renderer->TextWidth("Meadow 42", 72), 2 * renderer->TextWidth("Meadow 42", 36), 0.5f);
+}
+
+TEST_F(RenderTest, WorldAnchoredUiFollowsItsPointAndHidesBehindTheCamera) {
+    DrawList list = FacingList();
+    const Color white{1, 1, 1, 1};
+    list.Add(Rect({0, 0}, {10, 10}, Shape::Rect, 0, 0, white, Fill::Full, 1, Vec3(0, 0, 0)));
+    list.Add(Rect({0, 0}, {400, 400}, Shape::Rect, 0, 0, white, Fill::Full, 1, Vec3(0, 0, -20)));
+    Render(list);
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), white));
+    EXPECT_TRUE(Near(At(kWidth / 2 + 20, kHeight / 2), list.sky));
+}
+
+// What the game's input showed in each frame.
+class PointerRecorder : public BehaviourOf<PointerRecorder> {
+public:
+    static void Describe(TypeBuilder<PointerRecorder>& t) { t.Name("PointerRecorder"); }
+    void OnFrame() override {
+        const Input& input = Services::Get().input;
+        frames.push_back({input.PointerPressed(), input.PointerReleased(), input.PointerPosition()});
+    }
+    struct Frame {
+        bool pressed, released;
+        Vec2 position;
+    };
+    std::vector<Frame> frames;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(RenderTest, TheWindowedRunnerTurnsAClickIntoAPressAndReleaseAtBottomLeftPixels) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    TempFolder dir;
+    Options options;
+    options.savePath = (dir.path / "save.db").string();
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    auto& recorder = game.GetScene().CreateObject("recorder").AddBehaviour<PointerRecorder>();
+    ASSERT_TRUE(game.Begin(error)) << error;
+    PushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);  // window points, from the top-left
+    PushMouse(SDL_MOUSEBUTTONUP, 10, 20);
+    ASSERT_TRUE(RunWindowed(game, *window, *renderer, {2, "", nullptr}, error)) << error;
+    ASSERT_EQ(recorder.frames.size(), 2u);
+    const Vec2 pixel(10 * size.x / window->WindowSize().x, size.y - 20 * size.y / window->WindowSize().y);
+    EXPECT_TRUE(recorder.frames[0].pressed);
+    EXPECT_EQ(recorder.frames[0].position, pixel);
+    EXPECT_TRUE(recorder.frames[1].released);
+    game.Shutdown();
+}
+
+TEST_F(RenderTest, TheWindowedRunnerStopsWhenTheWindowCloses) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    TempFolder dir;
+    Options options;
+    options.savePath = (dir.path / "save.db").string();
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    ASSERT_TRUE(game.Begin(error)) << error;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(RunWindowed(game, *window, *renderer, {100, "", nullptr}, error)) << error;
+    EXPECT_EQ(game.GetScene().FrameCount(), 0);
+    game.Shutdown();
+}
+
+TEST(Meshes, EveryTriangleIsWoundOutward) {
+    // Back faces are culled, so a triangle wound the wrong way is a hole in the model.
+    for (int k = 0; k < kPrimitiveCount; ++k) {
+        for (int segments : {kFineSegments, kCoarseSegments}) {
+            const Mesh mesh = BuildPrimitive(static_cast<MeshShape>(k), segments);
+            ASSERT_EQ(mesh.indices.size() % 3, 0u);
+            const float radius = BoundingRadius(static_cast<MeshShape>(k));
+            for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const MeshVertex& a = mesh.vertices.at(mesh.indices[i]);
+                const MeshVertex& b = mesh.vertices.at(mesh.indices[i + 1]);
+                const MeshVertex& c = mesh.vertices.at(mesh.indices[i + 2]);
+                const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+                EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0)
+                    << "primitive " << k << " with " << segments << " segments, triangle " << i / 3;
+            }
+            for (const MeshVertex& v : mesh.vertices)
+                EXPECT_LE(glm::length(v.position), radius + 1e-4f) << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mm::test

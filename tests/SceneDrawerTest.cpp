@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "app/SceneDrawer.h"
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "platform/UiSystem.h"
+
+namespace mm::test {
+namespace {
+
+constexpr Vec2 kScreen{540, 960};
+
+// A camera looking along +Z, a floor at y = -2 and a screen canvas at the reference size.
+struct DrawWorld : TestWorld {
+    DrawWorld() {
+        scene.AddSystem<UiSystem>(Stage::Input);
+        services.input.SetScreenSize(kScreen);
+        scene.SetLayerName(7, "Floor");
+        GameObject& eye = scene.CreateObject("Eye");
+        eye.tag = "MainCamera";
+        eye.localPosition = {0, 0, -10};
+        eye.AddBehaviour<Camera>().background = {0.1f, 0.2f, 0.3f, 1};
+        GameObject& floor = scene.CreateObject("Floor");
+        floor.layer = 7;
+        floor.localPosition = {0, -2.5f, 0};
+        floor.AddBehaviour<BoxCollider>().size = {50, 1, 50};
+        canvas = &scene.CreateObject("HUD");
+        canvas->AddBehaviour<Canvas>().referenceResolution = kScreen;
+    }
+    MeshRenderer& Mesh(const char* name, Primitive primitive, Color color, GameObject* parent = nullptr) {
+        auto& r = scene.CreateObject(name, parent).AddBehaviour<MeshRenderer>();
+        r.primitive = primitive;
+        r.material = {name, color};
+        return r;
+    }
+    GameObject& Element(const char* name, Vec2 size, Vec2 position) {
+        GameObject& o = scene.CreateObject(name, canvas);
+        auto& r = o.AddBehaviour<RectTransform>();
+        r.sizeDelta = size;
+        r.anchoredPosition = position;
+        return o;
+    }
+    DrawList Draw() {
+        DrawList list;
+        DrawScene(scene, kScreen, list);
+        return list;
+    }
+    GameObject* canvas;
+};
+
+TEST(SceneDrawer, ShowsWhatIsActiveThroughTheMainCamera) {
+    DrawWorld w;
+    const Color red{1, 0, 0, 1};
+    w.Mesh("Box", Primitive::Cube, red).castsShadow = true;
+    w.Mesh("Hidden", Primitive::Sphere, red).Object().SetActive(false);
+    w.Mesh("Off", Primitive::Sphere, red).SetEnabled(false);
+    w.Mesh("Pole", Primitive::Cylinder, red).size = {1, 4, 1};
+    w.scene.Load();
+    w.Step();
+    const DrawList list = w.Draw();
+    EXPECT_EQ(list.sky, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(list.camera.position, Vec3(0, 0, -10));
+    ASSERT_EQ(list.meshes.size(), 2u) << "inactive and disabled renderers are not drawn";
+    EXPECT_EQ(list.meshes[0].primitive, MeshShape::Box);
+    EXPECT_EQ(list.meshes[0].color, red);
+    EXPECT_TRUE(list.meshes[0].castsShadow);
+    EXPECT_NEAR(list.meshes[0].groundY, -2, 1e-4f) << "the shadow falls on the floor below";
+    // The renderer's cylinder is two units tall: a scene height of 4 scales it by 2.
+    EXPECT_NEAR(list.meshes[1].world[1][1], 2, 1e-5f);
+}
+
+TEST(SceneDrawer, DrawsScreenUiInPixelsWithItsAlignment) {
+    DrawWorld w;
+    GameObject& badge = w.Element("Badge", {100, 50}, {0, 200});
+    auto& image = badge.AddBehaviour<Image>();
+    image.sprite.name = "circle";
+    image.fillMethod = FillMethod::Radial;
+    image.SetFillAmount(0.25f);
+    auto& label = badge.AddBehaviour<Text>();
+    label.text = "12";
+    label.fontSize = 40;
+    label.alignment = TextAlignment::UpperLeft;
+    w.Element("Empty", {10, 10}, {0, 0});  // no image, no text: nothing to draw
+    w.scene.Load();
+    w.Step();
+    const DrawList list = w.Draw();
+    ASSERT_EQ(list.rects.size(), 1u);
+    EXPECT_EQ(list.rects[0].center, Vec2(270, 680));
+    EXPECT_EQ(list.rects[0].size, Vec2(100, 50));
+    EXPECT_EQ(list.rects[0].shape, Shape::Circle);
+    EXPECT_EQ(list.rects[0].fill, Fill::Radial);
+    EXPECT_FLOAT_EQ(list.rects[0].fillAmount, 0.25f);
+    ASSERT_EQ(list.texts.size(), 1u);
+    EXPECT_EQ(list.texts[0].position, Vec2(220, 705)) << "upper-left corner of the element";
+    EXPECT_EQ(list.texts[0].horizontal, Align::Start);
+    EXPECT_EQ(list.texts[0].vertical, Align::End);
+    EXPECT_FLOAT_EQ(list.texts[0].size, 40);
+    EXPECT_EQ(list.ui.size(), 2u) << "the image under its label";
+}
+
+TEST(SceneDrawer, AWorldCanvasIsProjectedThroughTheCamera) {
+    DrawWorld w;
+    GameObject& sign = w.scene.CreateObject("Sign");
+    sign.AddBehaviour<Canvas>().renderMode = RenderMode::World;
+    sign.localScale = Vec3(0.01f);
+    GameObject& plate = w.scene.CreateObject("Plate", &sign);
+    plate.AddBehaviour<RectTransform>().sizeDelta = {100, 100};
+    plate.AddBehaviour<Image>();
+    w.scene.Load();
+    w.Step();
+    const DrawList list = w.Draw();
+    ASSERT_EQ(list.rects.size(), 1u);
+    EXPECT_NEAR(list.rects[0].center.x, 270, 0.5f) << "straight ahead: the middle of the screen";
+    EXPECT_NEAR(list.rects[0].center.y, 480, 0.5f);
+    EXPECT_GT(list.rects[0].size.x, 10);
+    EXPECT_LT(list.rects[0].size.x, 540);
+}
+
+}  // namespace
+}  // namespace mm::test
