@@ -58,7 +58,7 @@ TEST(GameBinary, TheSaveIsCreatedWithItsFolderOnTheFirstRun) {
     const auto save = dir.path / "data" / "monster-meadow" / "save.db";
     auto run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(ReadSettings(save).empty());
+    EXPECT_EQ(ReadSettings(save).at("Coins"), 0);  // the tutorial's starting state
     EXPECT_EQ(run.output, "");
 }
 
@@ -71,7 +71,7 @@ TEST(GameBinary, AnUnreadableSaveIsMovedAsideAndANewGameStarts) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("moved it to " + save.string() + ".corrupt-"), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-    EXPECT_TRUE(ReadSettings(save).empty());
+    EXPECT_EQ(ReadSettings(save).at("Coins"), 0);
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         kept += entry.path().filename().string().starts_with("save.db.corrupt-") &&

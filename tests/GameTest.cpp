@@ -22,7 +22,8 @@ TEST(Game, ACleanStopCommitsTheFrameInFlightAndAnAbandonedGameDoesNot) {
         if (clean)
             game.Shutdown();
     }
-    EXPECT_EQ(ReadSettings(options.savePath), (std::map<std::string, int64_t>{{"Coins", 2}}));
+    // The start of each run writes the tutorial's starting balance; the abandoned run's 1 never lands.
+    EXPECT_EQ(ReadSettings(options.savePath).at("Coins"), 2);
 }
 
 }  // namespace

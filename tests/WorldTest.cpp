@@ -21,16 +21,18 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 
-Options ShippedFiles() {
+// Headless, with its save in a folder of its own.
+Options ShippedFiles(const TempFolder& dir) {
     Options options;
-    options.scenePath = DefaultScenePath();
-    options.dataPath = DefaultDataPath();
+    options.headless = true;
+    options.savePath = (dir.path / "save.db").string();
     return options;
 }
 
 // The shipped scene, built and checked, in play once Begin is called.
 struct ShippedGame {
     ShippedGame() { EXPECT_TRUE(game.Build(error)) << error; }
+    void Begin() { EXPECT_TRUE(game.Begin(error)) << error; }
     GameObject& At(std::string_view path) {
         GameObject* o = game.GetScene().Find(path);
         EXPECT_NE(o, nullptr) << path;
@@ -49,8 +51,9 @@ struct ShippedGame {
     }
     Vec3 Player() { return At("Player").Position(); }
 
+    TempFolder dir;
     std::string error;
-    Game game{ShippedFiles()};
+    Game game{ShippedFiles(dir)};
 };
 
 TEST(World, TheSceneFileIsWhatItsGeneratorWrites) {
@@ -149,7 +152,7 @@ TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShippedGame g;
-        g.game.Begin();
+        g.Begin();
         for (const auto& [axes, seconds] : c.walk)
             g.Walk(axes, seconds);
         c.expect(g, g.Player());
