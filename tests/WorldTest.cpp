@@ -130,19 +130,27 @@ float Edge(GameObject& o, int axis, float side) {
 TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
     struct Case {
         std::string what;
-        std::vector<std::pair<Vec2, float>> walk;
+        std::function<void(ShippedGame&)> walk;
         std::function<void(ShippedGame&, Vec3)> expect;
     };
     const Case cases[] = {
         {"south into the fence",
-         {{{0, -1}, 3}},
+         [](ShippedGame& g) {
+             g.Walk({0, -1}, 3);
+         },
          [](ShippedGame& g, Vec3 p) { EXPECT_GT(p.z, Edge(g.At("Map/Start"), 2, -1)); }},
         {"west into the fence",
-         {{{-1, 0}, 3}},
+         [](ShippedGame& g) {
+             g.Walk({-1, 0}, 3);
+         },
          [](ShippedGame& g, Vec3 p) { EXPECT_GT(p.x, Edge(g.At("Map/Start"), 0, -1)); }},
         // Through the gap in the northern fence, over the river, up to plot 1 while it is for sale.
         {"north to the plot for sale",
-         {{{1, 0}, 5.5f / 6}, {{0, 1}, 5}},
+         [](ShippedGame& g) {
+             const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
+             g.Walk({1, 0}, -g.Player().x / speed);  // to the bridge's line
+             g.Walk({0, 1}, 5);
+         },
          [](ShippedGame& g, Vec3 p) {
              const float radius = g.At("Player").GetBehaviour<CapsuleCollider>()->radius;
              EXPECT_NEAR(p.z, Edge(g.At("Map/Plot 1/For Sale"), 2, -1) - radius, 0.1f);
@@ -153,8 +161,7 @@ TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
         SCOPED_TRACE(c.what);
         ShippedGame g;
         g.Begin();
-        for (const auto& [axes, seconds] : c.walk)
-            g.Walk(axes, seconds);
+        c.walk(g);
         c.expect(g, g.Player());
     }
 }
