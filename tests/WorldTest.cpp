@@ -74,11 +74,11 @@ TEST(World, EachBrokenRuleIsNamed) {
              while (map.ChildCount() > 1)
                  map.Child(1)->SetParent(nullptr);
          }},
-        {"the tutorial's targets are in place", "the selling area (Map/0/2/4) is tagged \"Untagged\"",
+        {"the tutorial's targets are in place", "the selling area (Map, child 0/2/4) is tagged \"Untagged\"",
          [](ShippedGame& g) { g.At("Map/Start/Selling/Selling Area").tag = "Untagged"; }},
-        {"the tutorial's targets are in place", "the buying area (Map/0/3/13) is tagged",
+        {"the tutorial's targets are in place", "the buying area (Map, child 0/3/13) is tagged",
          [](ShippedGame& g) { g.At("Map/Start/Shop/Buying Area").SetSiblingIndex(0); }},
-        {"the tutorial's targets are in place", "no the starting field (Map/0/1/0)",
+        {"the tutorial's targets are in place", "the starting field (Map, child 0/1/0) is missing",
          [](ShippedGame& g) { g.At("Map/Start/Meadow/Field").SetParent(nullptr); }},
         {"the tutorial's targets are in place", "plot 1's child 3 is not its \"Bridge\"",
          [](ShippedGame& g) { g.At("Map/Plot 1/Bridge").name = "Boardwalk"; }},
@@ -119,6 +119,29 @@ TEST(World, EachBrokenRuleIsNamed) {
         EXPECT_NE(error.find("rule \"" + c.rule + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
+}
+
+TEST(World, ACharacterWithoutItsAnimatorStopsTheGameBeforeItsFirstFrame) {
+    TempFolder dir;
+    std::ifstream in(DefaultScenePath());
+    auto scene = nlohmann::json::parse(in, nullptr, true, true);
+    for (auto& object : scene["objects"])
+        if (object["name"] == "Player") {
+            auto kept = nlohmann::json::array();
+            for (const auto& b : object["behaviours"])
+                if (b["type"] != "Animator")
+                    kept.push_back(b);
+            object["behaviours"] = kept;
+        }
+    std::ofstream(dir.path / "scene.json") << scene.dump();
+    auto run = RunGame("--headless --frames 1 --save '" + (dir.path / "save.db").string() + "' --scene '" +
+                       (dir.path / "scene.json").string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("rule \"the character has a rigid body, an animator and a collider\" of "
+                              "MainCharacterController on \"Player\" is broken: no Animator"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "save.db"));
 }
 
 // Where an object's box collider ends along one axis: side -1 the low end, +1 the high end.

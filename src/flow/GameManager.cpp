@@ -23,13 +23,15 @@ const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> pat
     return from;
 }
 
+// "the selling area (Map, child 0/2/4)"
 std::string Named(const GameObject& map, std::string_view what, std::initializer_list<int> path) {
     std::string indices;
     for (int index : path) {
-        indices += '/';
+        if (!indices.empty())
+            indices += '/';
         indices += std::to_string(index);
     }
-    return std::string(what) + " (" + map.Path() + indices + ")";
+    return std::string(what) + " (" + map.Path() + ", child " + indices + ")";
 }
 
 // The plot's unlock object: child 4 behind a bridge at child 3, else child 3.
@@ -66,7 +68,7 @@ std::string TutorialTargetsRule(const GameManager& g) {
     for (const Target& t : targets) {
         const GameObject* o = ChildAt(map, t.path);
         if (!o)
-            return "no " + Named(*map, t.what, t.path);
+            return Named(*map, t.what, t.path) + " is missing";
         if (!t.tag.empty() && o->tag != t.tag)
             return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
                    std::string(t.tag) + "\"";
@@ -75,7 +77,7 @@ std::string TutorialTargetsRule(const GameManager& g) {
     if (!bridge || bridge->name != "Bridge")
         return "plot 1's child 3 is not its \"Bridge\"";
     if (!ChildAt(map, {1, 4, 0, 0}))
-        return "no " + Named(*map, "first price marker of plot 1", {1, 4, 0, 0});
+        return Named(*map, "plot 1's first price marker", {1, 4, 0, 0}) + " is missing";
     return {};
 }
 
