@@ -63,6 +63,13 @@ protected:
         size = window->DrawableSize();
     }
 
+    // The shipped game, saving into this test's own folder.
+    Options GameOptions() const {
+        Options options;
+        options.savePath = (saveFolder.path / "save.db").string();
+        return options;
+    }
+
     // Draws and reads back; (x, y) in pixels from the bottom-left, as the draw list counts them.
     void Render(const DrawList& list) {
         renderer->Draw(list, size);
@@ -102,6 +109,7 @@ protected:
     static inline std::string skipReason;
     Vec2 size;
     std::vector<uint8_t> pixels;
+    TempFolder saveFolder;
 };
 
 TEST_F(RenderTest, EveryPrimitiveShowsItsColourInTheMiddleAndTheSkyAtTheCorners) {
@@ -302,10 +310,7 @@ void PushMouse(Uint32 type, int x, int y) {
 
 TEST_F(RenderTest, TheWindowedRunnerTurnsAClickIntoAPressAndReleaseAtBottomLeftPixels) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    TempFolder dir;
-    Options options;
-    options.savePath = (dir.path / "save.db").string();
-    Game game(options);
+    Game game(GameOptions());
     std::string error;
     ASSERT_TRUE(game.Build(error)) << error;
     auto& recorder = game.GetScene().CreateObject("recorder").AddBehaviour<PointerRecorder>();
@@ -323,10 +328,7 @@ TEST_F(RenderTest, TheWindowedRunnerTurnsAClickIntoAPressAndReleaseAtBottomLeftP
 
 TEST_F(RenderTest, TheWindowedRunnerStopsWhenTheWindowCloses) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    TempFolder dir;
-    Options options;
-    options.savePath = (dir.path / "save.db").string();
-    Game game(options);
+    Game game(GameOptions());
     std::string error;
     ASSERT_TRUE(game.Build(error)) << error;
     ASSERT_TRUE(game.Begin(error)) << error;
