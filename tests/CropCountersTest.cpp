@@ -11,6 +11,12 @@
 namespace mm::test {
 namespace {
 
+std::string Row(int kind) {
+    std::string name = "Row";
+    name += std::to_string(kind);
+    return name;
+}
+
 // The counter panel with its 14 rows ("Row<k>": an icon, then the number) and the 14 selling price
 // markers, over the given saved counts.
 struct CropWorld : TestWorld {
@@ -20,12 +26,12 @@ struct CropWorld : TestWorld {
         services.store->Commit();
         markers = &scene.CreateObject("SellingPrices");
         for (int k = 0; k < 14; ++k)
-            scene.CreateObject("Marker" + std::to_string(k), markers);
+            scene.CreateObject("Marker", markers);
         panel = &scene.CreateObject("Counters");
         for (int k = 0; k < 14; ++k) {
-            GameObject& row = scene.CreateObject("Row" + std::to_string(k), panel);
+            GameObject& row = scene.CreateObject(Row(k), panel);
             scene.CreateObject("Icon", &row);
-            scene.CreateObject("Number", &row).AddBehaviour<Text>().text = "?";
+            scene.CreateObject("Number", &row).AddBehaviour<Text>().SetText("?");
         }
         counters = &panel->AddBehaviour<CropCountersController>();
         counters->sellingPrices = *markers;
@@ -47,7 +53,7 @@ struct CropWorld : TestWorld {
         return kinds;
     }
     std::string Number(int kind) const {
-        return panel->Find("Row" + std::to_string(kind) + "/Number")->GetBehaviour<Text>()->text;
+        return panel->Find(Row(kind) + "/Number")->GetBehaviour<Text>()->text;
     }
     int Saved(int kind) const { return services.store->GetInt(keys::IndexedKey("Monster", kind), -1); }
 
@@ -117,7 +123,7 @@ TEST(CropCounters, FindRealCropFindsTheKindsRowWhereverItIsShown) {
         const CropValueCell* cell = w.counters->FindRealCrop(k);
         ASSERT_NE(cell, nullptr) << k;
         EXPECT_EQ(cell->realIndex, k);
-        EXPECT_EQ(cell->child->name, "Row" + std::to_string(k));
+        EXPECT_EQ(cell->child->name, Row(k));
     }
     EXPECT_EQ(w.counters->FindRealCrop(14), nullptr);
 }
