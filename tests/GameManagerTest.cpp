@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "economy/CoinNumberController.h"
+#include "economy/CropCountersController.h"
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "platform/Text.h"
 #include "player/MainCharacterController.h"
 
 namespace mm::test {
@@ -95,6 +100,71 @@ TEST(GameManagerCatches, OnlyTheFirstCatchOfAKindIsRecorded) {
     EXPECT_FALSE(w.manager->SeeIfItFirstTime(5));
     EXPECT_FALSE(badge.ActiveSelf());
     EXPECT_FALSE(w.services.store->HasPendingWrites());
+}
+
+// The HUD's coin and ball counters and the caught-monster panel (14 rows, 14 markers) beside the manager.
+struct CountersWorld : StartUpWorld {
+    explicit CountersWorld(std::initializer_list<std::pair<const char*, int>> saved) : StartUpWorld(saved) {
+        coins = &Counter<CoinNumberController>("Coins");
+        level1 = &Counter<HyperballController>("Level1");
+        level2 = &Counter<Hyperball2Controller>("Level2");
+        markers = &scene.CreateObject("SellingPrices");
+        GameObject& panel = scene.CreateObject("Counters");
+        for (int k = 0; k < 14; ++k) {
+            scene.CreateObject("Marker", markers);
+            GameObject& row = scene.CreateObject("Row", &panel);
+            scene.CreateObject("Icon", &row);
+            scene.CreateObject("Number", &row).AddBehaviour<Text>();
+        }
+        crops = &panel.AddBehaviour<CropCountersController>();
+        crops->sellingPrices = *markers;
+    }
+    template <class T>
+    T& Counter(const char* name) {
+        GameObject& o = scene.CreateObject(name);
+        o.AddBehaviour<Text>();
+        return o.AddBehaviour<T>();
+    }
+    static std::string Shown(const Behaviour& counter) { return counter.Object().GetBehaviour<Text>()->text; }
+    CoinNumberController* coins;
+    HyperballController* level1;
+    Hyperball2Controller* level2;
+    CropCountersController* crops;
+    GameObject* markers;
+};
+
+TEST(GameManagerStartUp, TheTutorialStartsOverWithNoCoinsThreeBallsAndNothingCarried) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<const char*, int>> saved;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"a new installation", {}, true},
+        {"a restart during the tutorial",
+         {{"Coins", 40}, {"HyperballLvl1", 7}, {"HyperballLvl2", 2}, {"Monster3", 2}, {"Monster9", 1}},
+         true},
+        {"a start after the tutorial",
+         {{"Tutorial", 0}, {"Coins", 40}, {"HyperballLvl1", 7}, {"HyperballLvl2", 2}, {"Monster3", 2}},
+         false},
+    };
+    for (const Case& c : cases) {
+        CountersWorld w(c.saved);
+        w.scene.Load();
+        w.Run(0.5);
+        const int coins = c.reset ? 0 : 40;
+        EXPECT_EQ(CountersWorld::Shown(*w.coins), std::to_string(coins)) << c.name;
+        EXPECT_EQ(w.Saved("Coins"), coins) << c.name;
+        EXPECT_EQ(CountersWorld::Shown(*w.level1), c.reset ? "3" : "7") << c.name;
+        EXPECT_EQ(w.Saved("HyperballLvl1"), c.reset ? 3 : 7) << c.name;
+        EXPECT_EQ(CountersWorld::Shown(*w.level2), c.reset ? "0" : "2") << c.name;
+        EXPECT_EQ(w.Saved("HyperballLvl2"), c.reset ? 0 : 2) << c.name;
+        EXPECT_EQ(w.crops->SeeIfIHaveZero(), c.reset) << c.name;
+        EXPECT_EQ(w.Saved("Monster3"), c.reset ? 0 : 2) << c.name;
+        EXPECT_EQ(w.Saved("Monster9"), 0) << c.name;
+        EXPECT_EQ(w.markers->Child(3)->ActiveSelf(), !c.reset) << c.name;
+        EXPECT_FALSE(w.markers->Child(9)->ActiveSelf()) << c.name;
+    }
 }
 
 }  // namespace

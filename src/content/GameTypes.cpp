@@ -3,8 +3,15 @@
 // where the linker drops an object file that nothing refers to, registration and all.
 #include "content/GameTypes.h"
 
+#include "economy/CoinNumberController.h"
+#include "economy/CoinParticleController.h"
+#include "economy/CropCountersController.h"
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
+#include "economy/WheatNumberController.h"
 #include "flow/GameManager.h"
 #include "player/MainCharacterController.h"
+#include "presentation/HapticFeedback.h"
 #include "presentation/TransformFollower.h"
 
 namespace mm {
@@ -13,6 +20,13 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<MainCharacterController>());
     registry.Add(TypeOf<TransformFollower>());
+    registry.Add(TypeOf<HapticFeedback>());
+    registry.Add(TypeOf<CoinNumberController>());
+    registry.Add(TypeOf<CoinParticleController>());
+    registry.Add(TypeOf<HyperballController>());
+    registry.Add(TypeOf<Hyperball2Controller>());
+    registry.Add(TypeOf<CropCountersController>());
+    registry.Add(TypeOf<WheatNumberController>());
 }
 
 }  // namespace mm

@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#include "economy/CoinNumberController.h"
+#include "economy/CropCountersController.h"
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
 #include "flow/SaveKeys.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
@@ -176,7 +180,17 @@ void GameManager::SeeIfTutorialShouldStart() {
             arrow->SetActive(true);
     Store& store = *Services::Get().store;
     store.SetInt(keys::kCoins, 0);
+    if (CoinNumberController* coins = CoinNumberController::instance)
+        coins->ResetCoins();
     store.SetInt(keys::kHyperballLvl2, 0);
+    if (HyperballController* level1 = HyperballController::instance) {
+        level1->RealResetballs();
+        level1->SetBalls(3);
+    }
+    if (Hyperball2Controller* level2 = Hyperball2Controller::instance)
+        level2->RealResetballs();
+    if (CropCountersController* crops = CropCountersController::instance)
+        crops->ResetInitialList();
     ResetDex();
     if (GameObject* hand = handTutorial.Get())
         hand->SetActive(true);

@@ -38,6 +38,7 @@ public:
     void OnDestroy() override;
 
     bool AmITutorial() const;
+    bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
 

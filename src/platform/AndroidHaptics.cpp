@@ -4,101 +4,10 @@
 
 #include <SDL.h>
 #include <SDL_system.h>
-#include <jni.h>
 
 namespace mm {
 
-namespace {
-
-// A Java exception is left pending by any failed lookup or call; it must be cleared before the next.
-bool Threw(JNIEnv* env) {
-    if (!env->ExceptionCheck())
-        return false;
-    env->ExceptionClear();
-    return true;
-}
-
-}  // namespace
-
-class AndroidHaptics::Manager {
-public:
-    Manager() {
-        env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-        if (!env)
-            return;
-        // The value of HapticFeedbackConstants.VIRTUAL_KEY.
-        jclass constants = env->FindClass("android/view/HapticFeedbackConstants");
-        if (Threw(env) || !constants)
-            return;
-        jfieldID field = env->GetStaticFieldID(constants, "VIRTUAL_KEY", "I");
-        if (!Threw(env) && field)
-            key = env->GetStaticIntField(constants, field);
-        env->DeleteLocalRef(constants);
-        if (Threw(env) || !field)
-            return;
-        // The view the game is drawn in: the root view of the current activity's window.
-        auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
-        if (!activity)
-            return;
-        jobject found = RootView(activity);
-        env->DeleteLocalRef(activity);
-        if (!found)
-            return;
-        jclass viewClass = env->GetObjectClass(found);
-        perform = env->GetMethodID(viewClass, "performHapticFeedback", "(I)Z");
-        env->DeleteLocalRef(viewClass);
-        if (!Threw(env) && perform)
-            view = env->NewGlobalRef(found);
-        env->DeleteLocalRef(found);
-    }
-    ~Manager() {
-        if (view)
-            env->DeleteGlobalRef(view);
-    }
-    Manager(const Manager&) = delete;
-    Manager& operator=(const Manager&) = delete;
-
-    bool Execute() {
-        if (!view)
-            return false;
-        const bool performed = env->CallBooleanMethod(view, perform, key) == JNI_TRUE;
-        return !Threw(env) && performed;
-    }
-
-private:
-    jobject RootView(jobject activity) {
-        jclass activityClass = env->GetObjectClass(activity);
-        jmethodID getWindow = env->GetMethodID(activityClass, "getWindow", "()Landroid/view/Window;");
-        env->DeleteLocalRef(activityClass);
-        if (Threw(env) || !getWindow)
-            return nullptr;
-        jobject window = env->CallObjectMethod(activity, getWindow);
-        if (Threw(env) || !window)
-            return nullptr;
-        jclass windowClass = env->GetObjectClass(window);
-        jmethodID getDecorView = env->GetMethodID(windowClass, "getDecorView", "()Landroid/view/View;");
-        env->DeleteLocalRef(windowClass);
-        jobject root = nullptr;
-        if (!Threw(env) && getDecorView)
-            root = env->CallObjectMethod(window, getDecorView);
-        env->DeleteLocalRef(window);
-        return Threw(env) ? nullptr : root;
-    }
-
-    JNIEnv* env = nullptr;  // the game thread's; every call comes from that thread
-    jint key = 0;
-    jobject view = nullptr;
-    jmethodID perform = nullptr;
-};
-
-AndroidHaptics::AndroidHaptics() = default;
-AndroidHaptics::~AndroidHaptics() = default;
-
-bool AndroidHaptics::DoPerform() {
-    if (!manager)
-        manager = std::make_unique<Manager>();
-    return manager->Execute();
-}
+AndroidHaptics::AndroidHaptics() : JniHaptics(SDL_AndroidGetJNIEnv, SDL_AndroidGetActivity) {}
 
 }  // namespace mm
 

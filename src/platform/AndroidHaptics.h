@@ -1,25 +1,14 @@
-// Haptics on Android: the view the game is drawn in performs the virtual-key feedback, which the
-// phone's own touch-feedback setting may silence. The lookups are made at the first call and kept.
+// Haptics on Android: the JNI path, with the game thread's JNIEnv and the activity from SDL's glue.
 // Built only for Android.
 #pragma once
 
-#include <memory>
-
-#include "platform/Haptics.h"
+#include "platform/JniHaptics.h"
 
 namespace mm {
 
-class AndroidHaptics : public Haptics {
+class AndroidHaptics : public JniHaptics {
 public:
     AndroidHaptics();
-    ~AndroidHaptics() override;
-
-protected:
-    bool DoPerform() override;
-
-private:
-    class Manager;
-    std::unique_ptr<Manager> manager;
 };
 
 }  // namespace mm

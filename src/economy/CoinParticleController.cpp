@@ -1,0 +1,55 @@
+#include "economy/CoinParticleController.h"
+
+#include <string>
+
+#include "economy/CoinNumberController.h"
+#include "platform/MeshCollider.h"
+#include "platform/RigidBody.h"
+#include "platform/Scene.h"
+#include "platform/Tween.h"
+#include "player/MainCharacterController.h"
+#include "presentation/HapticFeedback.h"
+
+namespace mm {
+
+void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
+    t.Name("CoinParticleController")
+        .Operation("StartMovement", &CoinParticleController::StartMovement)
+        .Rule("is a physical coin", [](const CoinParticleController& c) {
+            const GameObject& o = c.Object();
+            if (!o.GetBehaviour<RigidBody>())
+                return std::string("the coin has no RigidBody for the spawner to push");
+            if (!o.GetBehaviour<MeshCollider>())
+                return std::string("the coin has no MeshCollider to land with");
+            return std::string();
+        });
+}
+
+void CoinParticleController::OnContactBegin(const Contact& contact) {
+    if (contact.tag != "Floor" || already)
+        return;
+    CallLater("StartMovement", kRestOnFloor);
+    already = true;
+}
+
+void CoinParticleController::StartMovement() {
+    const MainCharacterController* hero = MainCharacterController::instance;
+    if (!hero) {
+        CompleteCoinMove();
+        return;
+    }
+    const Vec3 target = hero->Object().Position() + kUp;
+    TweenMove(Object(), target, kFlight).OnComplete([this] { CompleteCoinMove(); });
+}
+
+void CoinParticleController::CompleteCoinMove() {
+    if (real) {
+        if (CoinNumberController* counter = CoinNumberController::instance)
+            counter->IncCoins(value);
+        HapticFeedback::HapticFeedbackAndroid();
+    }
+    // Gone at this frame's end, before the next physics step, so it touches nothing more on the way.
+    GetScene().Destroy(Object());
+}
+
+}  // namespace mm

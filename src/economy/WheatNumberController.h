@@ -1,0 +1,23 @@
+// A display object of the HUD that only registers itself; its update has nothing to change.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace mm {
+
+class WheatNumberController : public BehaviourOf<WheatNumberController> {
+public:
+    static inline WheatNumberController* instance = nullptr;
+
+    static void Describe(TypeBuilder<WheatNumberController>& t) { t.Name("WheatNumberController"); }
+
+    void OnCreate() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this)
+            instance = nullptr;
+    }
+
+    void UpdateWheatNumber() {}
+};
+
+}  // namespace mm
