@@ -135,3 +135,48 @@ TEST(GameBinary, ScreenshotOptionsAreChecked) {
 
 }  // namespace
 }  // namespace mm::test
+
+namespace mm::test {
+namespace {
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(GameBinary, AStopSignalEndsTheFrameAndSaves) {
+    for (const char* signal : {"TERM", "INT"}) {
+        TempFolder dir;
+        std::ofstream(dir.path / "walk.txt") << "0 stick 0 1\n";
+        // No frame limit: the game keeps to the clock until the signal comes.
+        const std::string game = std::string("'") + MM_GAME_EXE + "' --headless --script '" +
+                                 (dir.path / "walk.txt").string() + "' --save '" +
+                                 (dir.path / "save.db").string() + "' --dump-state '" +
+                                 (dir.path / "state.json").string() + "'";
+        auto run = RunCommand(game + " & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid");
+        ASSERT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
+        const auto state = ReadJson(dir.path / "state.json");
+        EXPECT_GT(state["frames"].get<int>(), 10) << signal;
+        EXPECT_GT(state["player"][2].get<double>(), -14.0) << signal << ": it walked up";
+        EXPECT_EQ(ReadSettings(dir.path / "save.db").at("HyperballLvl1"), 3)
+            << signal << ": the save is committed";
+    }
+}
+
+TEST(GameBinary, TheSameSeedAndScriptPlayTheSameGame) {
+    TempFolder dir;
+    std::ofstream(dir.path / "walk.txt") << "0 stick 0.6 0.8\n1 stick off\n1.5 stick -1 0\n2.5 stick off\n";
+    std::vector<nlohmann::json> states;
+    for (int i = 0; i < 2; ++i) {
+        const auto folder = dir.path / std::to_string(i);
+        auto run = RunGame("--headless --frames 200 --seed 11 --script '" + (dir.path / "walk.txt").string() +
+                           "' --save '" + (folder / "save.db").string() + "' --dump-state '" +
+                           (dir.path / ("state" + std::to_string(i) + ".json")).string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        states.push_back(ReadJson(dir.path / ("state" + std::to_string(i) + ".json")));
+    }
+    EXPECT_EQ(states[0], states[1]);
+}
+
+}  // namespace
+}  // namespace mm::test
