@@ -114,8 +114,8 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
         if (run.script) {
             run.script->Apply(scene.Time() + kFixedStep, input, scene);
         } else {
-            input.SetPointer(pointer.TakeFrame(), pointer.Position());
             input.SetStick(KeyStick());
+            input.SetPointer(pointer.TakeFrame(), pointer.Position());
         }
 
         const auto now = Clock::now();
