@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedGame.h"
 #include "app/SceneDrawer.h"
 #include "platform/Random.h"
 #include "render/Renderer.h"
@@ -146,37 +147,73 @@ DrawList Meadow(Vec2 size) {
     return list;
 }
 
-void BM_RenderMeadow(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    auto window = Window::Open({"bench", 720, 1280, false}, error);
+// An offscreen window at phone resolution and its renderer; empty, with the state skipped, when this
+// machine has no GL.
+struct Screen {
+    explicit Screen(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        window = Window::Open({"bench", 720, 1280, false}, error);
+        if (window)
+            renderer = Renderer::Create(*window, error);
+        if (!renderer)
+            state.SkipWithError(error.c_str());
+        else
+            size = window->DrawableSize();
+    }
+    // Times each iteration's `frame` followed by the drawing of `list`, and reports the median and
+    // 99th percentile in ms with what the last frame drew.
+    template <class Frame>
+    void Measure(benchmark::State& state, DrawList& list, Frame&& frame) {
+        std::vector<double> times;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            frame();
+            renderer->Draw(list, size);
+            renderer->Finish();
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+        state.counters["meshes"] = static_cast<double>(list.meshes.size());
+        state.counters["drawn"] = renderer->LastStats().meshesDrawn;
+        state.counters["draw_calls"] = renderer->LastStats().drawCalls;
+        std::string error;
+        if (const char* shot = std::getenv("MM_RENDER_SHOT"))
+            WritePng(shot, static_cast<int>(size.x), static_cast<int>(size.y), renderer->ReadPixels(size),
+                     error);
+    }
+
+    std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    if (window)
-        renderer = Renderer::Create(*window, error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
+    Vec2 size{0, 0};
+};
+
+void BM_RenderMeadow(benchmark::State& state) {
+    Screen screen(state);
+    if (!screen.renderer)
         return;
-    }
-    const Vec2 size = window->DrawableSize();
-    const DrawList list = Meadow(size);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        renderer->Draw(list, size);
-        renderer->Finish();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
-    state.counters["meshes"] = static_cast<double>(list.meshes.size());
-    state.counters["drawn"] = renderer->LastStats().meshesDrawn;
-    state.counters["draw_calls"] = renderer->LastStats().drawCalls;
-    if (const char* shot = std::getenv("MM_RENDER_SHOT"))
-        WritePng(shot, static_cast<int>(size.x), static_cast<int>(size.y), renderer->ReadPixels(size), error);
+    DrawList list = Meadow(screen.size);
+    screen.Measure(state, list, [] {});
 }
 BENCHMARK(BM_RenderMeadow)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The shipped scene, logic and drawing together, as a windowed frame does them.
+void BM_RenderShippedGame(benchmark::State& state) {
+    Screen screen(state);
+    if (!screen.renderer)
+        return;
+    bench::ShippedGame shipped;
+    shipped.game->GetServices().input.SetScreenSize(screen.size);
+    DrawList list;
+    screen.Measure(state, list, [&] {
+        shipped.WalkFrame();
+        DrawScene(shipped.game->GetScene(), screen.size, list);
+    });
+}
+BENCHMARK(BM_RenderShippedGame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mm
