@@ -11,15 +11,25 @@
 #include "economy/WheatNumberController.h"
 #include "flow/GameManager.h"
 #include "player/MainCharacterController.h"
+#include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
+#include "presentation/MovingPanelController.h"
+#include "presentation/RotatorController.h"
+#include "presentation/RotatorUI.h"
 #include "presentation/TransformFollower.h"
+#include "presentation/UIShakerController.h"
 
 namespace mm {
 
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<MainCharacterController>());
+    registry.Add(TypeOf<RotatorController>());
+    registry.Add(TypeOf<RotatorUI>());
+    registry.Add(TypeOf<UIShakerController>());
+    registry.Add(TypeOf<MovingPanelController>());
     registry.Add(TypeOf<TransformFollower>());
+    registry.Add(TypeOf<CameraLooker>());
     registry.Add(TypeOf<HapticFeedback>());
     registry.Add(TypeOf<CoinNumberController>());
     registry.Add(TypeOf<CoinParticleController>());

@@ -1,0 +1,17 @@
+#include "presentation/CameraLooker.h"
+
+#include "platform/Camera.h"
+
+namespace mm {
+
+void CameraLooker::OnFrame() {
+    const Camera* camera = Camera::Main(GetScene());
+    if (!camera)
+        return;
+    GameObject& o = Object();
+    o.LookAt(camera->Object().Position());
+    const Vec3 e = o.EulerAngles();
+    o.SetEulerAngles({-e.x, 0, 0});
+}
+
+}  // namespace mm

@@ -1,0 +1,16 @@
+// Keeps a billboard facing the main camera about its X axis only: no yaw and no roll, so labels and
+// signs in the world tilt toward the view without turning.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace mm {
+
+class CameraLooker : public BehaviourOf<CameraLooker> {
+public:
+    static void Describe(TypeBuilder<CameraLooker>& t) { t.Name("CameraLooker"); }
+
+    void OnFrame() override;
+};
+
+}  // namespace mm
