@@ -99,8 +99,11 @@ TEST(GameBinary, ASavePathNamingAFolderStopsBeforeTheFirstFrame) {
 TEST(GameBinary, AScreenshotIsAPngOfTheAskedSize) {
     TempFolder dir;
     const auto shot = dir.path / "shot.png";
-    auto run = RunGame("--frames 3 --size 180x320 --screenshot '" + shot.string() + "' --save '" +
-                       (dir.path / "save.db").string() + "'");
+    // The GL driver's threads are still winding down at exit, which the leak checker cannot stop
+    // reliably; leaks of the game's own code are checked by every other run.
+    auto run = RunCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+                          std::string(MM_GAME_EXE) + "' --frames 3 --size 180x320 --screenshot '" +
+                          shot.string() + "' --save '" + (dir.path / "save.db").string() + "'");
     if (run.exitCode == 1 && run.output.find("cannot take a screenshot") != std::string::npos)
         GTEST_SKIP() << "no GL context here: " << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
