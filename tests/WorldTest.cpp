@@ -9,6 +9,7 @@
 #include "GameProcess.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
+#include "flow/EmptyPlotController.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/Scene.h"
@@ -89,13 +90,24 @@ TEST(World, EachBrokenRuleIsNamed) {
          [](ShippedGame& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
         {"every plot has its ground, content, bridge or unlock object", "has no price markers at child 0",
          [](ShippedGame& g) { g.At("Map/Plot 4/For Sale/Prices").SetParent(nullptr); }},
+        {"every plot has its ground, content, bridge or unlock object", "has no EmptyPlotController",
+         [](ShippedGame& g) {
+             g.At("Map/Plot 3/For Sale").SetParent(nullptr);
+             GameObject& bare = g.game.GetScene().CreateObject("For Sale", &g.At("Map/Plot 3"));
+             g.game.GetScene().CreateObject("Prices", &bare);
+         }},
         {"one kind-0 monster pays for plot 1", "plot 1 costs 500 but a monster of kind 0 sells for",
          [](ShippedGame& g) {
-             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("500");
+             g.At("Map/Plot 1/For Sale").GetBehaviour<EmptyPlotController>()->threshold = 500;
          }},
-        {"one kind-0 monster pays for plot 1", "shows \"ten\", not a price",
+        {"its price markers show the price", "Map/Plot 2/For Sale/Prices/Marker has no Text at child 1",
+         [](ShippedGame& g) { g.At("Map/Plot 2/For Sale/Prices/Marker/Price").SetSiblingIndex(0); }},
+        {"it sells a plot of the map and opens others",
+         "is Map/Start, not a plot of Map after the starting plot",
          [](ShippedGame& g) {
-             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("ten");
+             g.At("Map/Plot 2/For Sale")
+                 .GetBehaviour<EmptyPlotController>()
+                 ->unlockAreas.push_back(g.At("Map/Start"));
          }},
         {"the character is tagged and layered \"Player\"", "it is tagged \"Untagged\"",
          [](ShippedGame& g) { g.At("Player").tag = "Untagged"; }},
