@@ -7,10 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "SaveFile.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
+#include "flow/EmptyPlotController.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -89,13 +92,24 @@ TEST(World, EachBrokenRuleIsNamed) {
          [](ShippedGame& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
         {"every plot has its ground, content, bridge or unlock object", "has no price markers at child 0",
          [](ShippedGame& g) { g.At("Map/Plot 4/For Sale/Prices").SetParent(nullptr); }},
+        {"every plot has its ground, content, bridge or unlock object", "has no EmptyPlotController",
+         [](ShippedGame& g) {
+             g.At("Map/Plot 3/For Sale").SetParent(nullptr);
+             GameObject& bare = g.game.GetScene().CreateObject("For Sale", &g.At("Map/Plot 3"));
+             g.game.GetScene().CreateObject("Prices", &bare);
+         }},
         {"one kind-0 monster pays for plot 1", "plot 1 costs 500 but a monster of kind 0 sells for",
          [](ShippedGame& g) {
-             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("500");
+             g.At("Map/Plot 1/For Sale").GetBehaviour<EmptyPlotController>()->threshold = 500;
          }},
-        {"one kind-0 monster pays for plot 1", "shows \"ten\", not a price",
+        {"its price markers show the price", "Map/Plot 2/For Sale/Prices/Marker has no Text at child 1",
+         [](ShippedGame& g) { g.At("Map/Plot 2/For Sale/Prices/Marker/Price").SetSiblingIndex(0); }},
+        {"it sells a plot of the map and opens others",
+         "is Map/Start, not a plot of Map after the starting plot",
          [](ShippedGame& g) {
-             g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>()->SetText("ten");
+             g.At("Map/Plot 2/For Sale")
+                 .GetBehaviour<EmptyPlotController>()
+                 ->unlockAreas.push_back(g.At("Map/Start"));
          }},
         {"the character is tagged and layered \"Player\"", "it is tagged \"Untagged\"",
          [](ShippedGame& g) { g.At("Player").tag = "Untagged"; }},
@@ -187,6 +201,57 @@ TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
         c.walk(g);
         c.expect(g, g.Player());
     }
+}
+
+// Plot 1's block stops the walker; touching it pays for the plot and the way north opens.
+TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
+    ShippedGame g;
+    const std::filesystem::path save = ShippedFiles(g.dir).savePath;
+    {
+        Game first(ShippedFiles(g.dir));
+        std::string error;
+        ASSERT_TRUE(first.Build(error) && first.Begin(error)) << error;
+        first.Shutdown();
+    }
+    ExecSql(save, "INSERT OR REPLACE INTO settings (key, value) VALUES ('Coins', 15), ('Tutorial', 0)");
+    g.Begin();
+    const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
+    g.Walk({1, 0}, -g.Player().x / speed);
+
+    // North until the first coin is paid, then on for as long as the payment takes.
+    Input& input = g.game.GetServices().input;
+    const Text& price = *g.At("Map/Plot 1/For Sale/Prices/Marker/Price").GetBehaviour<Text>();
+    EXPECT_EQ(price.text, "10");
+    int frames = 0;
+    auto north = [&] {
+        input.SetStick(Vec2(0, 1));
+        input.SetPointer(false, {0, 0});
+        g.game.Step(kStep);
+        ++frames;
+    };
+    while (price.text == "10" && frames < 600)
+        north();
+    ASSERT_LT(frames, 600) << "no payment began at the block";
+    const Vec3 atTheBlock = g.Player();
+    for (int n = 0; n < 90 && g.At("Map/Plot 1/For Sale").ActiveSelf(); ++n)
+        north();
+    EXPECT_FALSE(g.At("Map/Plot 1/For Sale").ActiveSelf()) << "the plot opens at the payment's end";
+    EXPECT_EQ(price.text, "0");
+    EXPECT_TRUE(g.At("Map/Plot 1").GetBehaviour<MeshRenderer>()->Enabled());
+    EXPECT_TRUE(g.At("Map/Plot 1/Bridge").ActiveSelf());
+    EXPECT_TRUE(g.At("Map/Plot 2/For Sale/Prices").ActiveSelf());
+    EXPECT_TRUE(g.At("Map/Plot 3/For Sale/Prices").ActiveSelf());
+    for (int n = 0; n < 60; ++n)
+        north();
+    EXPECT_GT(g.Player().z, atTheBlock.z + 3) << "the way north is open";
+    g.game.Shutdown();
+
+    const auto saved = ReadSettings(save);
+    EXPECT_EQ(saved.at("Coins"), 5);
+    EXPECT_EQ(saved.at("Plot1"), 1);
+    EXPECT_EQ(saved.at("Plot1Remaining"), 0);
+    EXPECT_EQ(g.game.GetServices().analytics->Count("Unlocked Plot 1"), 1);
+    EXPECT_EQ(g.At("InGameUI/Coins/Amount").GetBehaviour<Text>()->text, "5");
 }
 
 nlohmann::json PlayerAfter(const std::string& script, int frames, const TempFolder& dir) {

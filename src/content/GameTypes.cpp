@@ -9,6 +9,7 @@
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "economy/WheatNumberController.h"
+#include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
@@ -23,6 +24,7 @@ namespace mm {
 
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
+    registry.Add(TypeOf<EmptyPlotController>());
     registry.Add(TypeOf<MainCharacterController>());
     registry.Add(TypeOf<RotatorController>());
     registry.Add(TypeOf<RotatorUI>());

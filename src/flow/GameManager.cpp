@@ -1,16 +1,15 @@
 #include "flow/GameManager.h"
 
-#include <charconv>
-
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
+#include "flow/EmptyPlotController.h"
 #include "flow/SaveKeys.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
-#include "platform/Text.h"
+#include "platform/Tween.h"
 #include "player/MainCharacterController.h"
 
 namespace mm {
@@ -38,10 +37,37 @@ std::string Named(const GameObject& map, std::string_view what, std::initializer
     return std::string(what) + " (" + map.Path() + ", child " + indices + ")";
 }
 
+constexpr float kPopUpDuration = 0.25f;
+
+// The bridge onto the plot is its child 3 when that is named so.
+GameObject* Bridge(const GameObject& plot) {
+    GameObject* third = plot.Child(3);
+    return third && third->name == "Bridge" ? third : nullptr;
+}
+
 // The plot's unlock object: child 4 behind a bridge at child 3, else child 3.
-const GameObject* UnlockObject(const GameObject& plot) {
-    const GameObject* third = plot.Child(3);
-    return third && third->name == "Bridge" ? plot.Child(4) : third;
+GameObject* UnlockObject(const GameObject& plot) {
+    return Bridge(plot) ? plot.Child(4) : plot.Child(3);
+}
+
+EmptyPlotController* Seller(const GameObject& plot) {
+    const GameObject* unlock = UnlockObject(plot);
+    return unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr;
+}
+
+// Ground, content (children 0 to 2) and bridge, shown for an open plot and hidden for a shut one.
+void ShowPlot(GameObject& plot, bool shown) {
+    if (MeshRenderer* ground = plot.GetBehaviour<MeshRenderer>())
+        ground->SetEnabled(shown);
+    for (int child = 0; child < 3; ++child)
+        if (GameObject* content = plot.Child(child))
+            content->SetActive(shown);
+    if (GameObject* bridge = Bridge(plot))
+        bridge->SetActive(shown);
+}
+
+std::string PlotKey(int plot) {
+    return keys::IndexedKey(keys::kPlot, plot);
 }
 
 std::string MapRule(const GameManager& g) {
@@ -101,6 +127,8 @@ std::string PlotLayoutRule(const GameManager& g) {
             return plot.Path() + " has a \"Bridge\" at child 3 but no unlock object at child 4";
         if (!unlock->Child(0))
             return unlock->Path() + " has no price markers at child 0";
+        if (!unlock->GetBehaviour<EmptyPlotController>())
+            return unlock->Path() + " has no EmptyPlotController to sell the plot";
     }
     return {};
 }
@@ -111,18 +139,11 @@ std::string FirstSaleBuysPlotOneRule(const GameManager& g) {
         return "dB is not set";
     const GameObject* map = g.map.Get();
     const GameObject* plot = map ? map->Child(1) : nullptr;
-    const GameObject* unlock = plot ? UnlockObject(*plot) : nullptr;
-    const GameObject* label = ChildAt(unlock, {0, 0, 1});
-    const Text* text = label ? label->GetBehaviour<Text>() : nullptr;
-    if (!text)
-        return "plot 1's first price marker has no Text at child 1";
-    int price = 0;
-    const std::string& shown = text->text;
-    if (auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), price);
-        ec != std::errc() || end != shown.data() + shown.size())
-        return "plot 1's price marker shows \"" + shown + "\", not a price";
-    if (g.dB->monsterPrices[0] < price)
-        return "plot 1 costs " + shown + " but a monster of kind 0 sells for " +
+    const EmptyPlotController* seller = plot ? Seller(*plot) : nullptr;
+    if (!seller)
+        return "plot 1 has no EmptyPlotController";
+    if (g.dB->monsterPrices[0] < seller->threshold)
+        return "plot 1 costs " + std::to_string(seller->threshold) + " but a monster of kind 0 sells for " +
                std::to_string(g.dB->monsterPrices[0]);
     return {};
 }
@@ -165,6 +186,7 @@ void GameManager::OnStart() {
     SeeIfTutorialShouldStart();
     if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall)
         ResetDex();
+    PopulateMap();
     PopulateDex();
 }
 
@@ -192,6 +214,7 @@ void GameManager::SeeIfTutorialShouldStart() {
     if (CropCountersController* crops = CropCountersController::instance)
         crops->ResetInitialList();
     ResetDex();
+    ResetMap();
     if (GameObject* hand = handTutorial.Get())
         hand->SetActive(true);
     Services::Get().analytics->Send("Started Tutorial");
@@ -220,6 +243,92 @@ bool GameManager::SeeIfItFirstTime(int index) {
             badge->SetActive(true);
     alreadyCaught[index] = true;
     return true;
+}
+
+GameObject* GameManager::Plot(int index) const {
+    const GameObject* root = map.Get();
+    return root && index > 0 ? root->Child(index) : nullptr;
+}
+
+void GameManager::PopulateMap() {
+    const GameObject* root = map.Get();
+    if (!root)
+        return;
+    const Store& store = *Services::Get().store;
+    for (int n = 1; n < root->ChildCount(); ++n) {
+        if (store.GetInt(PlotKey(n), 0) == 1)
+            CreateUnlockedPlot(n);
+        else if (n == 1)
+            CreateLockedPlot(1);
+        else
+            CreateMegaLockedPlot(n);
+    }
+}
+
+void GameManager::ResetMap() {
+    const GameObject* root = map.Get();
+    if (!root)
+        return;
+    Store& store = *Services::Get().store;
+    for (int n = 1; n < root->ChildCount(); ++n) {
+        store.SetInt(PlotKey(n), 0);
+        if (const EmptyPlotController* seller = Seller(*root->Child(n)))
+            store.SetInt(keys::IndexedKey(keys::kPlot, n, keys::kRemaining), seller->threshold);
+    }
+}
+
+void GameManager::CreateUnlockedPlot(int index) {
+    GameObject* plot = Plot(index);
+    if (!plot)
+        return;
+    ShowPlot(*plot, true);
+    GameObject* unlock = UnlockObject(*plot);
+    if (!unlock)
+        return;
+    unlock->SetActive(false);
+    if (const EmptyPlotController* seller = unlock->GetBehaviour<EmptyPlotController>())
+        for (const ObjectRef& area : seller->unlockAreas)
+            if (area)
+                CreateLockedPlot(area->SiblingIndex());
+}
+
+void GameManager::CreateLockedPlot(int index) {
+    GameObject* plot = Plot(index);
+    // A plot already bought stays open, whichever open plot names it.
+    if (!plot || Services::Get().store->GetInt(PlotKey(index), 0) == 1)
+        return;
+    ShowPlot(*plot, false);
+    if (GameObject* unlock = UnlockObject(*plot)) {
+        unlock->SetActive(true);
+        if (GameObject* markers = unlock->Child(0))
+            markers->SetActive(true);
+    }
+}
+
+void GameManager::CreateMegaLockedPlot(int index) {
+    if (GameObject* plot = Plot(index))
+        ShowPlot(*plot, false);
+}
+
+void GameManager::CreateThePlot(int index) {
+    GameObject* plot = Plot(index);
+    if (!plot)
+        return;
+    ShowPlot(*plot, true);
+    // It springs up out of the ground.
+    plot->localScale = Vec3(1, 0, 1);
+    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack);
+    GameObject* unlock = UnlockObject(*plot);
+    if (unlock)
+        unlock->SetActive(false);
+    Services::Get().store->SetInt(PlotKey(index), 1);
+    if (const EmptyPlotController* seller = unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr)
+        for (const ObjectRef& area : seller->unlockAreas) {
+            Services::Get().log.Info("Unlock!");
+            if (area)
+                CreateLockedPlot(area->SiblingIndex());
+        }
+    Services::Get().analytics->Send("Unlocked Plot " + std::to_string(index));
 }
 
 }  // namespace mm

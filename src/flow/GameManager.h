@@ -1,5 +1,5 @@
-// The game-flow controller: start-up and the tutorial check, the saved caught-kinds record, and the
-// tutorial query that many classes ask.
+// The game-flow controller: start-up and the tutorial check, the map of plots, the saved caught-kinds
+// record, and the tutorial query that many classes ask.
 #pragma once
 
 #include <array>
@@ -41,11 +41,20 @@ public:
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
+    // Opens plot `index` once it is paid for: it springs up, is stored as unlocked and puts the
+    // plots it names up for sale.
+    void CreateThePlot(int index);
 
 private:
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();
+    void PopulateMap();
+    void ResetMap();
+    void CreateUnlockedPlot(int index);
+    void CreateLockedPlot(int index);
+    void CreateMegaLockedPlot(int index);
+    GameObject* Plot(int index) const;  // plot `index` of the map, never the starting plot
 };
 
 }  // namespace mm

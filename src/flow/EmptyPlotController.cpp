@@ -1,0 +1,127 @@
+#include "flow/EmptyPlotController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "economy/CoinNumberController.h"
+#include "flow/GameManager.h"
+#include "flow/SaveKeys.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+namespace mm {
+
+namespace {
+
+constexpr std::string_view kPlayerTag = "Player";
+
+std::string RemainingKey(int plot) {
+    return keys::IndexedKey(keys::kPlot, plot, keys::kRemaining);
+}
+
+std::string MarkersRule(const EmptyPlotController& c) {
+    const GameObject* markers = c.Object().Child(0);
+    if (!markers)
+        return "it has no price markers at child 0";
+    for (const ObjectRef& marker : markers->Children()) {
+        const GameObject* label = marker->Child(1);
+        if (!label || !label->GetBehaviour<Text>())
+            return marker->Path() + " has no Text at child 1 to show the price";
+    }
+    return {};
+}
+
+std::string UnlockAreasRule(const EmptyPlotController& c) {
+    const GameObject* plot = c.Object().Parent();
+    const GameObject* map = plot ? plot->Parent() : nullptr;
+    if (!map)
+        return "it is not on a plot of a map";
+    for (size_t i = 0; i < c.unlockAreas.size(); ++i) {
+        const GameObject* area = c.unlockAreas[i].Get();
+        if (!area)
+            return "unlockAreas[" + std::to_string(i) + "] is not set";
+        if (area->Parent() != map || area->SiblingIndex() == 0)
+            return "unlockAreas[" + std::to_string(i) + "] is " + area->Path() + ", not a plot of " +
+                   map->Path() + " after the starting plot";
+    }
+    if (c.threshold < 0)
+        return "threshold is " + std::to_string(c.threshold) + "; a price is 0 or more";
+    return {};
+}
+
+}  // namespace
+
+void EmptyPlotController::Describe(TypeBuilder<EmptyPlotController>& t) {
+    t.Name("EmptyPlotController")
+        .Field("threshold", &EmptyPlotController::threshold)
+        .Required()
+        .Field("unlockAreas", &EmptyPlotController::unlockAreas)
+        .Rule("its price markers show the price", MarkersRule)
+        .Rule("it sells a plot of the map and opens others", UnlockAreasRule);
+}
+
+void EmptyPlotController::OnStart() {
+    myIndex = Object().Parent() ? Object().Parent()->SiblingIndex() : 0;
+    // What is owed is never below 0; a save edited to say so would pay the player.
+    myThreshold = initialThreshold =
+        std::max(0, Services::Get().store->GetInt(RemainingKey(myIndex), threshold));
+    UpdateValuesChildren();
+}
+
+void EmptyPlotController::OnContactBegin(const Contact& contact) {
+    const GameObject* markers = Object().Child(0);
+    if (contact.tag == kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
+        TweenStartUnlockingMe();
+}
+
+void EmptyPlotController::OnContactEnd(const Contact& contact) {
+    if (contact.tag != kPlayerTag || unlockTween.Empty())
+        return;
+    unlockTween.Kill();
+    unlockTween = {};
+    if (myThreshold <= 0)
+        CreateNewPlot();
+}
+
+void EmptyPlotController::ResetThresholds() {
+    Services::Get().store->SetInt(RemainingKey(myIndex), threshold);
+    myThreshold = initialThreshold = threshold;
+}
+
+void EmptyPlotController::TweenStartUnlockingMe() {
+    initialThreshold = myThreshold;
+    const int balance = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
+    // As much of the balance as the price needs, and never more than the balance.
+    const int target = balance > myThreshold ? 0 : myThreshold - balance;
+    unlockTween = CountTo(
+                      Object(), myThreshold, target, [this] { DoTheUpdateOnUnlock(); }, kPaymentDuration)
+                      .SetEase(Ease::Linear)
+                      .OnComplete([this] {
+                          if (myThreshold <= 0)
+                              CreateNewPlot();
+                      });
+}
+
+void EmptyPlotController::DoTheUpdateOnUnlock() {
+    UpdateValuesChildren();
+    const int paid = initialThreshold - myThreshold;
+    initialThreshold = myThreshold;
+    if (CoinNumberController::instance)
+        CoinNumberController::instance->DeleteCoins(paid);
+}
+
+void EmptyPlotController::UpdateValuesChildren() {
+    if (const GameObject* markers = Object().Child(0))
+        for (const ObjectRef& marker : markers->Children())
+            if (const GameObject* label = marker->Child(1))
+                if (Text* text = label->GetBehaviour<Text>())
+                    text->SetText(std::to_string(myThreshold));
+    Services::Get().store->SetInt(RemainingKey(myIndex), myThreshold);
+}
+
+void EmptyPlotController::CreateNewPlot() {
+    if (GameManager::instance)
+        GameManager::instance->CreateThePlot(myIndex);
+}
+
+}  // namespace mm
