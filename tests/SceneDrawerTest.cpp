@@ -87,10 +87,15 @@ TEST(SceneDrawer, DrawsScreenUiInPixelsWithItsAlignment) {
     label.fontSize = 40;
     label.alignment = TextAlignment::UpperLeft;
     w.Element("Empty", {10, 10}, {0, 0});  // no image, no text: nothing to draw
+    auto& locked = w.Element("Locked", {40, 40}, {0, -200}).AddBehaviour<Image>();
+    locked.sprite.name = "monster3 locked circle";
+    locked.color = {1, 0, 0, 1};
     w.scene.Load();
     w.Step();
     const DrawList list = w.Draw();
-    ASSERT_EQ(list.rects.size(), 1u);
+    ASSERT_EQ(list.rects.size(), 2u);
+    EXPECT_LT(list.rects[1].color.r, 0.5f) << "a locked picture is a grey silhouette";
+    EXPECT_LT(list.rects[1].color.b - list.rects[1].color.r, 0.1f) << "not red any more";
     EXPECT_EQ(list.rects[0].center, Vec2(270, 680));
     EXPECT_EQ(list.rects[0].size, Vec2(100, 50));
     EXPECT_EQ(list.rects[0].shape, Shape::Circle);
@@ -101,7 +106,8 @@ TEST(SceneDrawer, DrawsScreenUiInPixelsWithItsAlignment) {
     EXPECT_EQ(list.texts[0].horizontal, Align::Start);
     EXPECT_EQ(list.texts[0].vertical, Align::End);
     EXPECT_FLOAT_EQ(list.texts[0].size, 40);
-    EXPECT_EQ(list.ui.size(), 2u) << "the image under its label";
+    EXPECT_EQ(list.ui[0].kind, UiItem::Kind::Rect) << "the image under its label";
+    EXPECT_EQ(list.ui[1].kind, UiItem::Kind::Text);
 }
 
 TEST(SceneDrawer, AWorldCanvasIsProjectedThroughTheCamera) {

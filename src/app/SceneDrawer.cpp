@@ -204,6 +204,9 @@ private:
             r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
         if (sprite.find("ring") != std::string::npos)
             r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        // A locked picture is the shape's grey silhouette.
+        if (sprite.find("locked") != std::string::npos)
+            r.color = {0.42f, 0.44f, 0.5f, r.color.a};
         switch (image.fillMethod) {
             case FillMethod::None:
                 break;

@@ -8,6 +8,7 @@
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
+#include "economy/MonsterpediaController.h"
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<Hyperball2Controller>());
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
+    registry.Add(TypeOf<MonsterpediaController>());
 }
 
 }  // namespace mm

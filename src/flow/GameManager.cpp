@@ -4,6 +4,7 @@
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
+#include "economy/MonsterpediaController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/SaveKeys.h"
 #include "platform/MeshRenderer.h"
@@ -238,6 +239,8 @@ bool GameManager::SeeIfItFirstTime(int index) {
     if (alreadyCaught[index])
         return false;
     Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
+    if (MonsterpediaController::instance)
+        MonsterpediaController::instance->UnlockCharacter(index, true);
     if (GameObject* button = monsterpediaButton.Get())
         if (GameObject* badge = button->Child(0))
             badge->SetActive(true);
