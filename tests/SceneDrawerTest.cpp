@@ -95,7 +95,7 @@ TEST(SceneDrawer, DrawsScreenUiInPixelsWithItsAlignment) {
     const DrawList list = w.Draw();
     ASSERT_EQ(list.rects.size(), 2u);
     EXPECT_LT(list.rects[1].color.r, 0.5f) << "a locked picture is a grey silhouette";
-    EXPECT_LT(list.rects[1].color.b - list.rects[1].color.r, 0.1f) << "not red any more";
+    EXPECT_GT(list.rects[1].color.b, 0.3f) << "grey, not a darker red";
     EXPECT_EQ(list.rects[0].center, Vec2(270, 680));
     EXPECT_EQ(list.rects[0].size, Vec2(100, 50));
     EXPECT_EQ(list.rects[0].shape, Shape::Circle);
