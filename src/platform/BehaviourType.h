@@ -136,58 +136,21 @@ private:
 
 template <class M>
 struct FieldKindOf;
-template <>
-struct FieldKindOf<int> {
-    static constexpr FieldKind kind = FieldKind::Int;
-};
-template <>
-struct FieldKindOf<float> {
-    static constexpr FieldKind kind = FieldKind::Float;
-};
-template <>
-struct FieldKindOf<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
-};
-template <>
-struct FieldKindOf<std::string> {
-    static constexpr FieldKind kind = FieldKind::String;
-};
-template <>
-struct FieldKindOf<Vec2> {
-    static constexpr FieldKind kind = FieldKind::Vec2;
-};
-template <>
-struct FieldKindOf<Vec3> {
-    static constexpr FieldKind kind = FieldKind::Vec3;
-};
-template <>
-struct FieldKindOf<Color> {
-    static constexpr FieldKind kind = FieldKind::Color;
-};
-template <>
-struct FieldKindOf<ObjectRef> {
-    static constexpr FieldKind kind = FieldKind::Object;
-};
-template <>
-struct FieldKindOf<TemplateRef> {
-    static constexpr FieldKind kind = FieldKind::Template;
-};
-template <>
-struct FieldKindOf<Sprite> {
-    static constexpr FieldKind kind = FieldKind::Sprite;
-};
-template <>
-struct FieldKindOf<Material> {
-    static constexpr FieldKind kind = FieldKind::Material;
-};
-template <class T>
-struct FieldKindOf<Ref<T>> {
-    static constexpr FieldKind kind = FieldKind::Behaviour;
-};
-template <>
-struct FieldKindOf<OperationBinding> {
-    static constexpr FieldKind kind = FieldKind::Call;
-};
+// clang-format off
+template <> struct FieldKindOf<int> { static constexpr FieldKind kind = FieldKind::Int; };
+template <> struct FieldKindOf<float> { static constexpr FieldKind kind = FieldKind::Float; };
+template <> struct FieldKindOf<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
+template <> struct FieldKindOf<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+template <> struct FieldKindOf<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
+template <> struct FieldKindOf<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
+template <> struct FieldKindOf<Color> { static constexpr FieldKind kind = FieldKind::Color; };
+template <> struct FieldKindOf<ObjectRef> { static constexpr FieldKind kind = FieldKind::Object; };
+template <> struct FieldKindOf<TemplateRef> { static constexpr FieldKind kind = FieldKind::Template; };
+template <> struct FieldKindOf<Sprite> { static constexpr FieldKind kind = FieldKind::Sprite; };
+template <> struct FieldKindOf<Material> { static constexpr FieldKind kind = FieldKind::Material; };
+template <class T> struct FieldKindOf<Ref<T>> { static constexpr FieldKind kind = FieldKind::Behaviour; };
+template <> struct FieldKindOf<OperationBinding> { static constexpr FieldKind kind = FieldKind::Call; };
+// clang-format on
 template <std::derived_from<DataAsset> T>
 struct FieldKindOf<const T*> {
     static constexpr FieldKind kind = FieldKind::Asset;
