@@ -3,8 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
-#include "SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 
 namespace mm::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "GameProcess.h"
-#include "SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GameProcess.h"
-#include "SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 #include "app/Game.h"
 
 namespace mm::test {

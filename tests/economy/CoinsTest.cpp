@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
 #include "platform/BoxCollider.h"

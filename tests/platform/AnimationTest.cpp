@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "platform/Animator.h"
 #include "platform/LegacyAnimation.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "GameProcess.h"
+#include "support/GameProcess.h"
 #include "app/Game.h"
 #include "app/WindowedRunner.h"
 #include "platform/Behaviour.h"

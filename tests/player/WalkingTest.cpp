@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "platform/Tween.h"
 
 namespace mm::test {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <tuple>
 
-#include "GameProcess.h"
-#include "SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 #include "platform/Log.h"
 #include "platform/SqliteStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneFixtures.h"
-#include "TestWorld.h"
+#include "support/SceneFixtures.h"
+#include "support/TestWorld.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
 

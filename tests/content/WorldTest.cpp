@@ -6,8 +6,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
-#include "SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
 #include "flow/EmptyPlotController.h"

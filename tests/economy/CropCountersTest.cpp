@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "economy/CropCountersController.h"
 #include "flow/SaveKeys.h"
 #include "platform/Text.h"

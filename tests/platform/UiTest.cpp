@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "app/InputScript.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "platform/Camera.h"
 #include "platform/Slider.h"
 #include "presentation/CameraLooker.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "economy/MonsterpediaController.h"
 #include "flow/GameManager.h"
 #include "platform/Image.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "app/SceneDrawer.h"
 #include "platform/BoxCollider.h"
 #include "platform/Camera.h"

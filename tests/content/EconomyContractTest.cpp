@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "content/SceneContract.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"

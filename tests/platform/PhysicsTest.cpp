@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "support/TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/CylinderCollider.h"
