@@ -1,0 +1,59 @@
+// Every name the game's code and the scene must agree on: tags, layers, animator triggers, clips,
+// operations called by name, object names, and the child paths the code walks. The scene rules
+// check the scene against these same constants, so a renamed object is found at load.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace mm::names {
+
+// Monster kinds 0..13; kinds from kFirstTier2Kind on need a level-2 ball.
+inline constexpr int kKinds = 14;
+inline constexpr int kFirstTier2Kind = 4;
+
+// --- tags ---
+inline constexpr std::string_view kPlayerTag = "Player";
+inline constexpr std::string_view kMonsterTag = "Monster";
+inline constexpr std::string_view kSellingAreaTag = "SellingArea";
+inline constexpr std::string_view kBuyingAreasTag = "BuyingAreas";
+inline constexpr std::string_view kFloorTag = "Floor";
+
+// --- layers (by name, and the two the code uses by number) ---
+inline constexpr std::string_view kFloorLayer = "Floor";
+inline constexpr std::string_view kPlayerLayer = "Player";
+inline constexpr int kDefaultLayer = 0;
+inline constexpr int kMonsterLayer = 6;
+
+// --- animator triggers ---
+inline constexpr std::string_view kMove = "Move";
+inline constexpr std::string_view kIdle = "Idle";
+inline constexpr std::string_view kCatch = "Catch";
+inline constexpr std::string_view kNo = "No";
+inline constexpr std::string_view kHappy = "Happy";
+inline constexpr std::string_view kWalk = "Walk";
+inline constexpr std::string_view kAction = "Action";
+inline constexpr std::string_view kOpen = "Open";
+inline constexpr std::string_view kClose = "Close";
+
+// --- clips played by name ---
+inline constexpr std::string_view kRunLegacy = "RunLegacy";
+inline constexpr std::string_view kIdleLegacy = "IdleLegacy";
+inline constexpr std::string_view kJumpLegacy = "JumpLegacy";
+
+// --- operations called by name after a delay ---
+inline constexpr std::string_view kStartMovement = "StartMovement";
+inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
+inline constexpr std::string_view kStartFollower = "StartFollower";
+
+// --- object names ---
+inline constexpr std::string_view kBridge = "Bridge";
+
+// --- child paths under GameManager.map ---
+inline constexpr std::array kStartingField{0, 1, 0};
+inline constexpr std::array kSellingArea{0, 2, 4};
+inline constexpr std::array kBuyingArea{0, 3, 13};
+inline constexpr std::array kPlot1Price{1, 4, 0, 0};
+inline constexpr std::array kPlot1Field{1, 2, 2};
+
+}  // namespace mm::names
