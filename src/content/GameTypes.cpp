@@ -12,6 +12,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/TutorialArrowController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
@@ -26,6 +27,7 @@ namespace mm {
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<EmptyPlotController>());
+    registry.Add(TypeOf<TutorialArrowController>());
     registry.Add(TypeOf<MainCharacterController>());
     registry.Add(TypeOf<RotatorController>());
     registry.Add(TypeOf<RotatorUI>());

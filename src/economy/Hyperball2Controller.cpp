@@ -85,6 +85,8 @@ void Hyperball2Controller::IncBalls() {
     HapticFeedback::HapticFeedbackAndroid();
     if (b)
         tween = TweenPunchScale(*b, Vec3(-0.1f), 0.2f, 2, 1);
+    if (GameManager* manager = GameManager::instance)
+        manager->AdvanceTutorial(TutorialEvent::Level2BallBought);
 }
 
 void Hyperball2Controller::RemoveBalls(int price) {

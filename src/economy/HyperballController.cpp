@@ -86,6 +86,8 @@ void HyperballController::IncBalls() {
             }
             tween = TweenPunchScale(*b, Vec3(-0.1f), 0.2f, 2, 0.2f);
         }
+        if (GameManager* manager = GameManager::instance)
+            manager->AdvanceTutorial(TutorialEvent::Level1BallBought);
     }
     // The hint goes once another ball could not be paid for.
     if (coins - kPrice < kPrice)

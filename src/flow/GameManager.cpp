@@ -7,6 +7,7 @@
 #include "economy/MonsterpediaController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -17,18 +18,8 @@ namespace mm {
 
 namespace {
 
-// The object at child indices `path` below `from`, or nullptr.
-const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> path) {
-    for (int index : path) {
-        if (!from)
-            return nullptr;
-        from = from->Child(index);
-    }
-    return from;
-}
-
 // "the selling area (Map, child 0/2/4)"
-std::string Named(const GameObject& map, std::string_view what, std::initializer_list<int> path) {
+std::string Named(const GameObject& map, std::string_view what, std::span<const int> path) {
     std::string indices;
     for (int index : path) {
         if (!indices.empty())
@@ -87,28 +78,28 @@ std::string TutorialTargetsRule(const GameManager& g) {
         return "map is not set";
     struct Target {
         std::string_view what;
-        std::initializer_list<int> path;
+        std::span<const int> path;
         std::string_view tag;
     };
     const Target targets[] = {
-        {"the starting field", {0, 1, 0}, ""},
-        {"the selling area", {0, 2, 4}, "SellingArea"},
-        {"the buying area", {0, 3, 13}, "BuyingAreas"},
-        {"plot 1's field", {1, 2, 2}, ""},
+        {"the starting field", names::kStartingField, ""},
+        {"the selling area", names::kSellingArea, names::kSellingAreaTag},
+        {"the buying area", names::kBuyingArea, names::kBuyingAreasTag},
+        {"plot 1's field", names::kPlot1Field, ""},
     };
     for (const Target& t : targets) {
-        const GameObject* o = ChildAt(map, t.path);
+        const GameObject* o = g.MapChild(t.path);
         if (!o)
             return Named(*map, t.what, t.path) + " is missing";
         if (!t.tag.empty() && o->tag != t.tag)
             return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
                    std::string(t.tag) + "\"";
     }
-    const GameObject* bridge = ChildAt(map, {1, 3});
-    if (!bridge || bridge->name != "Bridge")
+    const GameObject* bridge = g.MapChild(std::array{1, 3});
+    if (!bridge || bridge->name != names::kBridge)
         return "plot 1's child 3 is not its \"Bridge\"";
-    if (!ChildAt(map, {1, 4, 0, 0}))
-        return Named(*map, "plot 1's first price marker", {1, 4, 0, 0}) + " is missing";
+    if (!g.MapChild(names::kPlot1Price))
+        return Named(*map, "plot 1's first price marker", names::kPlot1Price) + " is missing";
     return {};
 }
 
@@ -184,7 +175,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnStart() {
-    SeeIfTutorialShouldStart();
+    AdvanceTutorial(TutorialEvent::Launch);
     if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall)
         ResetDex();
     PopulateMap();
@@ -198,9 +189,7 @@ bool GameManager::AmITutorial() const {
 void GameManager::SeeIfTutorialShouldStart() {
     if (!AmITutorial())
         return;
-    if (MainCharacterController::instance)
-        if (GameObject* arrow = MainCharacterController::instance->arrow.Get())
-            arrow->SetActive(true);
+    PointArrowAt(TutorialState::CatchAtStart, false, false);
     Store& store = *Services::Get().store;
     store.SetInt(keys::kCoins, 0);
     if (CoinNumberController* coins = CoinNumberController::instance)
@@ -245,7 +234,15 @@ bool GameManager::SeeIfItFirstTime(int index) {
         if (GameObject* badge = button->Child(0))
             badge->SetActive(true);
     alreadyCaught[index] = true;
+    AdvanceTutorial(TutorialEvent::FirstCatch, index);
     return true;
+}
+
+GameObject* GameManager::MapChild(std::span<const int> path) const {
+    GameObject* at = map.Get();
+    for (int index : path)
+        at = at ? at->Child(index) : nullptr;
+    return at;
 }
 
 GameObject* GameManager::Plot(int index) const {
@@ -314,6 +311,7 @@ void GameManager::CreateMegaLockedPlot(int index) {
 }
 
 void GameManager::CreateThePlot(int index) {
+    AdvanceTutorial(TutorialEvent::PlotOpened, index);
     GameObject* plot = Plot(index);
     if (!plot)
         return;

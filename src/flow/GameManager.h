@@ -3,11 +3,15 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "flow/GameMegaDatabase.h"
+#include "flow/TutorialTable.h"
 #include "platform/Behaviour.h"
 
 namespace mm {
+
+class TutorialArrowController;
 
 class GameManager : public BehaviourOf<GameManager> {
 public:
@@ -45,7 +49,33 @@ public:
     // plots it names up for sale.
     void CreateThePlot(int index);
 
+    // --- the tutorials (GameManagerTutorial.cpp) ---
+    // Something happened that a tutorial may move on from: the first transition of the table for
+    // `event` whose guard holds fires. `argument` is the kind caught or the plot opened.
+    void AdvanceTutorial(TutorialEvent event, int argument = 0);
+    void TutorialSellingPhase();
+    void TutorialUnlockingPhase();
+    void TutorialCatchingPhase();
+    void TutorialBuyngPhase();
+    void TutorialSecondSellingPhase();
+    void FinishTutorial();
+    void FinishMiniTutorialLvl2();
+    // Counts a capture made during the tutorial.
+    void IncMonsters();
+    int GetTimesCaught() const { return timesCaught; }
+    bool CheckIfFirstTimeCatchingTier2Monster() const;
+    // The main tutorial's state, read from the flag and the arrow's target.
+    TutorialState CurrentTutorialState() const;
+    // The object at a child path under `map` (the paths of SceneNames.h), or nullptr.
+    GameObject* MapChild(std::span<const int> path) const;
+
 private:
+    struct TutorialTransition;
+    static std::span<const TutorialTransition> TutorialTransitions();
+    TutorialArrowController* Arrow() const;
+    // Shows the arrow pointing at the target of `state`; `ready` sets canI, as every phase but the first
+    // does.
+    void PointArrowAt(TutorialState state, bool ready, bool showPointer);
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();
