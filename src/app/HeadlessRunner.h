@@ -8,11 +8,11 @@
 namespace mm {
 
 class Game;
-class InputScript;
+class InputSource;
 
 inline constexpr float kFixedStep = 1.0f / 60.0f;
 
 // Steps until `frames` have run (forever when not given) or a stop signal arrives.
-void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script);
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script);
 
 }  // namespace mm

@@ -1,0 +1,116 @@
+// The bot in the shipped world: the ground it finds its way over, and its walk to what the arrow
+// points at, played through input alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "app/HeadlessRunner.h"
+#include "app/WalkGrid.h"
+#include "economy/CoinNumberController.h"
+#include "flow/GameManager.h"
+#include "flow/SceneNames.h"
+#include "flow/TutorialArrowController.h"
+#include "player/MainCharacterController.h"
+#include "support/GameProcess.h"
+
+namespace mm::test {
+namespace {
+
+struct BotGame {
+    BotGame() {
+        Options options;
+        options.headless = true;
+        options.savePath = (dir.path / "save.db").string();
+        game = std::make_unique<Game>(options);
+        std::string error;
+        EXPECT_TRUE(game->Build(error)) << error;
+        EXPECT_TRUE(game->Begin(error)) << error;
+        game->Step(kFixedStep);
+    }
+    Scene& scene() { return game->GetScene(); }
+    GameObject& At(std::string_view path) { return *scene().Find(path); }
+    GameManager& Manager() { return *GameManager::instance; }
+    Vec2 Player() {
+        const Vec3 p = At("Player").Position();
+        return {p.x, p.z};
+    }
+    // Lets the bot play until `done` holds, for at most `seconds`; false when time ran out.
+    bool PlayUntil(
+        const std::function<bool()>& done, double seconds, const std::function<void()>& everyFrame = [] {}) {
+        for (int n = 0; n < static_cast<int>(seconds / kFixedStep); ++n) {
+            if (done())
+                return true;
+            bot.Apply(scene().Time() + kFixedStep, game->GetServices().input, scene());
+            game->Step(kFixedStep);
+            everyFrame();
+        }
+        return done();
+    }
+
+    TempFolder dir;
+    std::unique_ptr<Game> game;
+    Bot bot;
+};
+
+TEST(WalkGrid, TheShippedMeadowIsWalkedRoundFencesAndOverTheBridge) {
+    BotGame g;
+    WalkGrid grid;
+    const GameObject& player = g.At("Player");
+    grid.Build(g.scene(), 0.5f, &player);
+    const Vec2 start = g.Player();
+    EXPECT_TRUE(grid.Walkable(start));
+    const Vec3 field = g.Manager().MapChild(names::kPlot1Field)->Position();
+
+    // While plot 1 is for sale its block stands over the river: the way ends at its foot, inside the
+    // starting plot's fence.
+    Vec2 reached;
+    std::vector<Vec2> way = grid.Path(start, {field.x, field.z}, &reached);
+    ASSERT_FALSE(way.empty());
+    const Vec3 block = g.At("Map/Plot 1/For Sale").Position();
+    EXPECT_LT(reached.y, block.z - 6 - 3) << "stops at the river's near bank";
+    EXPECT_NEAR(reached.x, 0, 1.3f) << "in the gap of the northern fence";
+
+    // Open, the way to its field crosses the bridge, and every leg of it is on open ground.
+    g.Manager().CreateThePlot(1);
+    g.game->Step(kFixedStep);
+    grid.Build(g.scene(), 0.5f, &player);
+    way = grid.Path(start, {field.x, field.z}, &reached);
+    EXPECT_NEAR(glm::distance(reached, Vec2(field.x, field.z)), 0, 0.01f);
+    Vec2 from = start;
+    bool crossed = false;
+    for (const Vec2& to : way) {
+        for (float t = 0; t <= 1; t += 0.02f) {
+            const Vec2 p = glm::mix(from, to, t);
+            EXPECT_TRUE(grid.Walkable(p)) << p.x << ", " << p.y;
+            if (p.y > block.z - 8 - 1 && p.y < block.z - 8 + 1)
+                crossed = crossed || std::abs(p.x) < 1;
+        }
+        from = to;
+    }
+    EXPECT_TRUE(crossed) << "over the bridge";
+}
+
+TEST(Bot, PaysForPlotOneAtItsPriceAndWalksOverTheBridgeToItsField) {
+    BotGame g;
+    // As after the tutorial's first sale.
+    CoinNumberController::instance->IncCoins(12);
+    g.Manager().TutorialUnlockingPhase();
+    const auto opened = [&] { return g.game->GetServices().analytics->Count("Unlocked Plot 1") == 1; };
+    ASSERT_TRUE(g.PlayUntil(opened, 30));
+    EXPECT_EQ(g.Manager().CurrentTutorialState(), TutorialState::CatchOnPlot1);
+
+    const Vec3 field = g.Manager().MapChild(names::kPlot1Field)->Position();
+    const float bridge = g.At("Map/Plot 1/Bridge").Position().z;
+    bool onBridge = false;
+    const auto there = [&] { return glm::distance(g.Player(), Vec2(field.x, field.z)) < 2.5f; };
+    EXPECT_TRUE(g.PlayUntil(there, 20, [&] {
+        onBridge = onBridge || (std::abs(g.Player().y - bridge) < 0.5f && std::abs(g.Player().x) < 1.2f);
+    }));
+    EXPECT_TRUE(onBridge);
+    EXPECT_EQ(g.bot.Report()["taps"], 0);
+}
+
+}  // namespace
+}  // namespace mm::test
