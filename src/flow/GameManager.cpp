@@ -318,9 +318,9 @@ void GameManager::CreateThePlot(int index) {
     if (!plot)
         return;
     ShowPlot(*plot, true);
-    // It springs up out of the ground.
+    // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
-    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack);
+    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();
     GameObject* unlock = UnlockObject(*plot);
     if (unlock)
         unlock->SetActive(false);

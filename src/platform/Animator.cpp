@@ -19,7 +19,9 @@ void Animator::Describe(TypeBuilder<Animator>& b) {
         .Field("clips", &Animator::clips)
         .Field("states", &Animator::states)
         .Field("defaultState", &Animator::defaultState)
-        .Field("speed", &Animator::speed);
+        .Field("speed", &Animator::speed)
+        .Rule("its clips' events call operations of its object",
+              [](const Animator& a) { return ClipPlayer::MissingEventOperation(a.Object(), a.clips); });
 }
 
 int Animator::FindState(const std::string& name) const {

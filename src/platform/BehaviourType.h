@@ -114,6 +114,7 @@ struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>()> create;
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
+    std::vector<std::string> callsLater;  // the operations its code calls on itself by name
     std::vector<SceneRule> rules;
     bool hasFrameStep = false;
     int startOrder = 0;  // lower runs its start step first within one start pass
@@ -263,14 +264,26 @@ public:
         return *this;
     }
 
-    TypeBuilder& Operation(std::string n, void (T::*op)()) {
+    TypeBuilder& Operation(std::string_view n, void (T::*op)()) {
         type.operations.push_back(
-            {std::move(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
+            {std::string(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
         return *this;
     }
-    TypeBuilder& Operation(std::string n, void (T::*op)(int)) {
+    TypeBuilder& Operation(std::string_view n, void (T::*op)(int)) {
         type.operations.push_back(
-            {std::move(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+            {std::string(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+        return *this;
+    }
+    // Declares that the class's code calls operation `n` of its own by name (CallLater); the scene
+    // is refused at load when the class offers none of that name, and CallLater takes no other.
+    TypeBuilder& CallsLater(std::string_view n) {
+        type.callsLater.emplace_back(n);
+        type.rules.push_back({"calls its operation \"" + std::string(n) + "\" by name",
+                              [described = &type, name = std::string(n)](const Behaviour&) {
+                                  return described->FindOperation(name)
+                                             ? std::string()
+                                             : described->name + " has no operation \"" + name + "\"";
+                              }});
         return *this;
     }
 

@@ -670,6 +670,7 @@ void PhysicsWorld::Impl::Send(const Event& e) {
         Behaviour& b = *target->Behaviours()[i];
         if (!b.IsActiveAndEnabled())
             continue;
+        Scene::StepScope step(target->GetScene(), &b);
         switch (e.kind) {
             case EventKind::TriggerEnter:
                 b.OnTriggerEnter(contact);

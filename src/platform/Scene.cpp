@@ -271,9 +271,14 @@ void Scene::BehaviourAttached(Behaviour& b) {
     // Behaviours added in play start their life at once; before Load, Load does it.
     if (!loaded || b.owner->isTemplate)
         return;
-    b.created = true;
-    b.OnCreate();
+    Create(b);
     UpdateLive(b);
+}
+
+void Scene::Create(Behaviour& b) {
+    b.created = true;
+    StepScope step(*this, &b);
+    b.OnCreate();
 }
 
 void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
@@ -292,10 +297,8 @@ void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
         if (GameObject* o = r.Get())
             for (size_t i = 0; i < o->behaviours.size(); ++i) {
                 Behaviour& b = *o->behaviours[i];
-                if (b.created)
-                    continue;
-                b.created = true;
-                b.OnCreate();
+                if (!b.created)
+                    Create(b);
             }
     for (auto& r : tree)
         if (GameObject* o = r.Get())
@@ -308,6 +311,7 @@ void Scene::UpdateLive(Behaviour& b) {
     if (now == b.live)
         return;
     b.live = now;
+    StepScope step(*this, &b);
     if (now) {
         b.OnEnable();
         if (!b.started)
@@ -346,6 +350,7 @@ void Scene::RunStartPass() {
             if (!b->live || b->started)
                 continue;  // queued again when next enabled
             b->started = true;
+            StepScope step(*this, b);
             b->OnStart();
             if (b->Type().hasFrameStep)
                 frameBehaviours.push_back(b);
@@ -358,8 +363,10 @@ void Scene::RunFrameSteps() {
     const size_t n = frameBehaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = frameBehaviours[i];
-        if (b->live)
+        if (b->live) {
+            StepScope step(*this, b);
             b->OnFrame();
+        }
     }
 }
 
@@ -422,6 +429,7 @@ void Scene::DestroyTree(GameObject& root) {
     for (GameObject* o : tree) {
         o->destroyed = true;
         for (auto& b : o->behaviours) {
+            StepScope step(*this, b.get());
             if (b->live) {
                 b->live = false;
                 b->OnDisable();
@@ -471,7 +479,10 @@ RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
 void Scene::Resume(size_t index) {
     const Routine::Handle h = routines[index].handle;
     running.push_back({h, false});
-    h.resume();
+    {
+        StepScope step(*this, routines[index].owner);
+        h.resume();
+    }
     const bool stopped = running.back().stopped;
     running.pop_back();
     RoutineEntry& e = routines[index];  // the routine may have started others and grown the list
@@ -556,8 +567,10 @@ void Scene::RunRoutines() {
     std::stable_sort(dueCalls.begin(), dueCalls.end(),
                      [](const DelayedCall& a, const DelayedCall& b) { return a.dueTime < b.dueTime; });
     for (size_t i = 0; i < dueCalls.size(); ++i)
-        if (Behaviour* b = dueCalls[i].owner)
+        if (Behaviour* b = dueCalls[i].owner) {
+            StepScope step(*this, b);
             dueCalls[i].op->call(*b, 0);
+        }
     dueCalls.clear();
 
     for (size_t i = 0; i < timedDestroys.size();) {

@@ -154,7 +154,7 @@ void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
     if (!monster)
         return;
-    TweenScale(*monster, 0, 0.25f).SetOwner(Object()).OnComplete([this] { FinishRunning(); });
+    TweenScale(*monster, 0, 0.25f).OnComplete([this] { FinishRunning(); });
     if (GameObject* panel = buttons.Get())
         panel->SetActive(false);
     SpawnPuff(monster->Position());
