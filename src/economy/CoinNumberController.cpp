@@ -8,21 +8,18 @@
 namespace mm {
 
 void CoinNumberController::Describe(TypeBuilder<CoinNumberController>& t) {
-    t.Name("CoinNumberController").Rule("shows the balance", [](const CoinNumberController& c) {
-        return c.Object().GetBehaviour<Text>() ? std::string() : "its object has no Text to show the coins";
-    });
+    t.Name("CoinNumberController")
+        .Single(&instance)
+        .Rule("shows the balance", [](const CoinNumberController& c) {
+            return c.Object().GetBehaviour<Text>() ? std::string()
+                                                   : "its object has no Text to show the coins";
+        });
 }
 
 void CoinNumberController::OnCreate() {
-    instance = this;
     text = Object().GetBehaviour<Text>();
     coins = Services::Get().store->GetInt(keys::kCoins, 0);
     UpdateCoins();
-}
-
-void CoinNumberController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CoinNumberController::IncCoins(int ammount) {

@@ -16,7 +16,6 @@ public:
     static void Describe(TypeBuilder<CoinNumberController>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Animated change by `ammount` (income or payment) on top of every change still counting.
     void IncCoins(int ammount);

@@ -22,6 +22,7 @@ void ShowCount(const CropValueCell& cell, int value) {
 
 void CropCountersController::Describe(TypeBuilder<CropCountersController>& t) {
     t.Name("CropCountersController")
+        .Single(&instance, InstanceMoment::EndOfCreation)
         .Field("sellingPrices", &CropCountersController::sellingPrices)
         .Required()
         .Rule("counter rows",
@@ -54,12 +55,6 @@ void CropCountersController::OnCreate() {
         UpdateCropValue(i);
     }
     UpdateOrder();
-    instance = this;
-}
-
-void CropCountersController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CropCountersController::IncrementCrop(int index, int ammount) {

@@ -25,7 +25,6 @@ public:
     static void Describe(TypeBuilder<CropCountersController>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     void IncrementCrop(int index, int ammount);
     // The cell of kind `index`, wherever its row is shown; nullptr for an unknown kind.

@@ -23,6 +23,7 @@ bool InLevel2Tutorial() {
 
 void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
     t.Name("Hyperball2Controller")
+        .Single(&instance)
         .Field("price", &Hyperball2Controller::price)
         .Required()
         .Field("button", &Hyperball2Controller::button)
@@ -49,15 +50,9 @@ void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
 }
 
 void Hyperball2Controller::OnCreate() {
-    instance = this;
     text = Object().GetBehaviour<Text>();
     balls = Services::Get().store->GetInt(keys::kHyperballLvl2, 0);
     UpdateBalls();
-}
-
-void Hyperball2Controller::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void Hyperball2Controller::IncBalls() {

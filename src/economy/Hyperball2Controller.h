@@ -22,7 +22,6 @@ public:
     static void Describe(TypeBuilder<Hyperball2Controller>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // One press of the buy button.
     void IncBalls();

@@ -26,6 +26,7 @@ int Coins() {
 
 void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
     t.Name("HyperballController")
+        .Single(&instance)
         .Field("price", &HyperballController::price)
         .Required()
         .Field("button", &HyperballController::button)
@@ -46,15 +47,9 @@ void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
 }
 
 void HyperballController::OnCreate() {
-    instance = this;
     text = Object().GetBehaviour<Text>();
     balls = Services::Get().store->GetInt(keys::kHyperballLvl1, kStockWhenNew);
     UpdateBalls();
-}
-
-void HyperballController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void HyperballController::IncBalls() {

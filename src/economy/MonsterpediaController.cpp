@@ -8,6 +8,7 @@ namespace mm {
 
 void MonsterpediaController::Describe(TypeBuilder<MonsterpediaController>& t) {
     t.Name("MonsterpediaController")
+        .Single(&instance)
         .Field("lockedSprites", &MonsterpediaController::lockedSprites)
         .Length(kKinds)
         .Field("lockedNames", &MonsterpediaController::lockedNames)
@@ -37,15 +38,6 @@ void MonsterpediaController::Describe(TypeBuilder<MonsterpediaController>& t) {
             }
             return std::string();
         });
-}
-
-void MonsterpediaController::OnCreate() {
-    instance = this;
-}
-
-void MonsterpediaController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void MonsterpediaController::OnStart() {

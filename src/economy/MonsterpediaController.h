@@ -23,9 +23,7 @@ public:
 
     static void Describe(TypeBuilder<MonsterpediaController>& t);
 
-    void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     void PopulateDex();
     // `index` is a kind when `shouldChange` is set (turned into its slot), else a slot.

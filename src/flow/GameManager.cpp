@@ -154,6 +154,7 @@ std::string FirstSaleBuysPlotOneRule(const GameManager& g) {
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     // Its start step rewrites saved values that other start steps read, so it goes first.
     t.Name("GameManager")
+        .Single(&instance)
         .StartFirst()
         .Field("hyperballPopUp", &GameManager::hyperballPopUp)
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
@@ -173,14 +174,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::OnCreate() {
-    instance = this;
     Services::Get().analytics->Initialize();
     GetScene().targetFrameRate = 60;
-}
-
-void GameManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void GameManager::OnStart() {

@@ -35,7 +35,6 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }

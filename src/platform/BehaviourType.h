@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -109,6 +110,22 @@ struct SceneRule {
     std::function<std::string(const Behaviour&)> check;
 };
 
+// When the runtime stores the single live object of a class in its static `instance`.
+enum class InstanceMoment {
+    Creation,       // before its creation step
+    EndOfCreation,  // after its creation step
+    FirstStart,     // before its first start step
+};
+
+// A class with a single live object: the runtime sets its `instance` at `moment` and clears it when
+// that object is destroyed. A scene holding two is refused at load; a second one made in play
+// leaves `instance` with the first, and says so.
+struct SingleInstance {
+    InstanceMoment moment = InstanceMoment::Creation;
+    std::function<Behaviour*()> get;
+    std::function<void(Behaviour*)> set;
+};
+
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
@@ -118,6 +135,7 @@ struct BehaviourType {
     std::vector<SceneRule> rules;
     bool hasFrameStep = false;
     int startOrder = 0;  // lower runs its start step first within one start pass
+    std::optional<SingleInstance> single;
 
     const FieldInfo* FindField(std::string_view n) const;
     const Operation* FindOperation(std::string_view n) const;
@@ -221,6 +239,12 @@ public:
     }
     TypeBuilder& StartFirst() {
         type.startOrder = -1;
+        return *this;
+    }
+    // The class has a single live object, kept in `instance` (its static field) from `moment`.
+    TypeBuilder& Single(T** instance, InstanceMoment moment = InstanceMoment::Creation) {
+        type.single = SingleInstance{moment, [instance]() -> Behaviour* { return *instance; },
+                                     [instance](Behaviour* b) { *instance = static_cast<T*>(b); }};
         return *this;
     }
 

@@ -278,7 +278,21 @@ void Scene::BehaviourAttached(Behaviour& b) {
 void Scene::Create(Behaviour& b) {
     b.created = true;
     StepScope step(*this, &b);
+    KeepInstance(b, InstanceMoment::Creation);
     b.OnCreate();
+    KeepInstance(b, InstanceMoment::EndOfCreation);
+}
+
+void Scene::KeepInstance(Behaviour& b, InstanceMoment moment) {
+    const auto& single = b.Type().single;
+    if (!single || single->moment != moment)
+        return;
+    if (const Behaviour* held = single->get(); held && held != &b) {
+        Services::Get().log.Warning(b.Type().name + " on " + b.owner->Path() + " is a second live " +
+                                    b.Type().name + "; instance stays with " + held->owner->Path());
+        return;
+    }
+    single->set(&b);
 }
 
 void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
@@ -351,6 +365,7 @@ void Scene::RunStartPass() {
                 continue;  // queued again when next enabled
             b->started = true;
             StepScope step(*this, b);
+            KeepInstance(*b, InstanceMoment::FirstStart);
             b->OnStart();
             if (b->Type().hasFrameStep)
                 frameBehaviours.push_back(b);
@@ -436,6 +451,8 @@ void Scene::DestroyTree(GameObject& root) {
             }
             if (b->created)
                 b->OnDestroy();
+            if (const auto& single = b->Type().single; single && single->get() == b.get())
+                single->set(nullptr);
             b->destroyed = true;
             StopRoutines(*b);
             CancelCalls(*b);

@@ -153,7 +153,8 @@ private:
     void RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, GameObject*>& map);
     void EnterPlay(const std::vector<ObjectRef>& treeRoots);  // creation steps of new trees in play
     void BehaviourAttached(Behaviour& b);
-    void Create(Behaviour& b);      // its creation step
+    void Create(Behaviour& b);  // its creation step
+    void KeepInstance(Behaviour& b, InstanceMoment moment);
     void UpdateLive(Behaviour& b);  // sends enable/disable when active-and-enabled changes
     void QueueStart(Behaviour& b);
     void RunStartPass();

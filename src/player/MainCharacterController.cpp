@@ -25,6 +25,7 @@ constexpr Vec3 kCaptureCameraTurn{22.5f, -22, 0};
 
 void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) {
     t.Name("MainCharacterController")
+        .Single(&instance)
         .Field("floatingJoystick", &MainCharacterController::floatingJoystick)
         .Field("speed", &MainCharacterController::speed)
         .Field("hyperBalls", &MainCharacterController::hyperBalls)
@@ -75,15 +76,6 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
             return c.GetScene().LayerMask({"Floor"}) ? std::string()
                                                      : std::string("no layer is named \"Floor\"");
         });
-}
-
-void MainCharacterController::OnCreate() {
-    instance = this;
-}
-
-void MainCharacterController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void MainCharacterController::OnStart() {

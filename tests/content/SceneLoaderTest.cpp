@@ -436,6 +436,40 @@ TEST(SceneContract, AnOperationCalledByNameThatNoTypeOffersIsRefusedWithItsPlace
     }
 }
 
+class Boss : public BehaviourOf<Boss> {
+public:
+    static inline Boss* instance = nullptr;
+    static void Describe(TypeBuilder<Boss>& t) { t.Name("Boss").Single(&instance); }
+};
+
+TEST(SceneContract, ASingleClassOnTwoObjectsInPlayIsRefused) {
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string templates;
+        std::string message;  // empty: the contract holds
+    };
+    const std::string boss = R"({"type": "Boss"})";
+    const Case cases[] = {
+        {"one in play, one in a template", R"([{"name": "A", "behaviours": [)" + boss + "]}]",
+         R"([{"name": "T", "behaviours": [)" + boss + "]}]", ""},
+        {"two in play",
+         R"([{"name": "A", "behaviours": [)" + boss + R"(]}, {"name": "B", "children": [
+             {"name": "C", "active": false, "behaviours": [)" +
+             boss + "]}]}]",
+         "[]", "Boss keeps its single live object in its instance, but \"A\" and \"B/C\" both carry one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFile f;
+        f.types.Add(TypeOf<Boss>());
+        ASSERT_TRUE(f.Load(WithHeader(c.objects, c.templates))) << f.error;
+        std::string error;
+        EXPECT_EQ(CheckSceneContract(f.world.scene, error), c.message.empty()) << error;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
 TEST(SceneFile, TheShippedSceneLoadsAndKeepsItsContract) {
     Options options;
     options.scenePath = DefaultScenePath();
