@@ -9,7 +9,7 @@ namespace mm {
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
-    CLI::App app{"Monster Meadow: catch monsters in the grass, sell them, buy the meadow."};
+    CLI::App app{std::string(kGameName) + ": catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
@@ -60,7 +60,7 @@ std::string DefaultSavePath() {
         base = std::string(home) + "/.local/share";
     else
         base = ".";
-    return base + "/monster-meadow/save.db";
+    return base + "/" + std::string(kDataFolder) + "/save.db";
 }
 
 std::string DefaultScenePath() {

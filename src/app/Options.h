@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mm {
 
@@ -34,5 +35,9 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
+
+// The game's name, which the runtime is given: the window's title, the save's folder.
+inline constexpr std::string_view kGameName = "Monster Meadow";
+inline constexpr std::string_view kDataFolder = "monster-meadow";
 
 }  // namespace mm

@@ -9,7 +9,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
-#include "platform/PhysicsProxy.h"
+#include "platform/detail/PhysicsProxy.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
