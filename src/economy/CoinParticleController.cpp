@@ -28,7 +28,7 @@ void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
 }
 
 void CoinParticleController::OnContactBegin(const Contact& contact) {
-    if (contact.tag != "Floor" || already)
+    if (contact.tag != names::kFloorTag || already)
         return;
     CallLater(names::kStartMovement, kRestOnFloor);
     already = true;

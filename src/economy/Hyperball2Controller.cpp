@@ -5,6 +5,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Image.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
@@ -32,7 +33,7 @@ void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
         .Required()
         .Field("unlockedButton", &Hyperball2Controller::unlockedButton)
         .Required()
-        .Operation("IncBalls", &Hyperball2Controller::IncBalls)
+        .Operation(names::kIncBalls, &Hyperball2Controller::IncBalls)
         .Rule("shows the stock",
               [](const Hyperball2Controller& c) {
                   return c.Object().GetBehaviour<Text>() ? std::string()

@@ -6,6 +6,7 @@
 #include "economy/Hyperball2Controller.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
 
@@ -31,7 +32,7 @@ void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
         .Required()
         .Field("button", &HyperballController::button)
         .Required()
-        .Operation("IncBalls", &HyperballController::IncBalls)
+        .Operation(names::kIncBalls, &HyperballController::IncBalls)
         .Rule("shows the stock",
               [](const HyperballController& c) {
                   return c.Object().GetBehaviour<Text>() ? std::string()

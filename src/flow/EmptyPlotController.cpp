@@ -6,6 +6,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
@@ -13,20 +14,19 @@ namespace mm {
 
 namespace {
 
-constexpr std::string_view kPlayerTag = "Player";
-
 std::string RemainingKey(int plot) {
     return keys::IndexedKey(keys::kPlot, plot, keys::kRemaining);
 }
 
 std::string MarkersRule(const EmptyPlotController& c) {
-    const GameObject* markers = c.Object().Child(0);
+    const GameObject* markers = c.Object().Child(names::kUnlockMarkers);
     if (!markers)
-        return "it has no price markers at child 0";
+        return "it has no price markers at child " + std::to_string(names::kUnlockMarkers);
     for (const ObjectRef& marker : markers->Children()) {
-        const GameObject* label = marker->Child(1);
+        const GameObject* label = marker->Child(names::kMarkerLabel);
         if (!label || !label->GetBehaviour<Text>())
-            return marker->Path() + " has no Text at child 1 to show the price";
+            return marker->Path() + " has no Text at child " + std::to_string(names::kMarkerLabel) +
+                   " to show the price";
     }
     return {};
 }
@@ -69,13 +69,13 @@ void EmptyPlotController::OnStart() {
 }
 
 void EmptyPlotController::OnContactBegin(const Contact& contact) {
-    const GameObject* markers = Object().Child(0);
-    if (contact.tag == kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
+    const GameObject* markers = Object().Child(names::kUnlockMarkers);
+    if (contact.tag == names::kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
         TweenStartUnlockingMe();
 }
 
 void EmptyPlotController::OnContactEnd(const Contact& contact) {
-    if (contact.tag != kPlayerTag || unlockTween.Empty())
+    if (contact.tag != names::kPlayerTag || unlockTween.Empty())
         return;
     unlockTween.Kill();
     unlockTween = {};
@@ -111,9 +111,9 @@ void EmptyPlotController::DoTheUpdateOnUnlock() {
 }
 
 void EmptyPlotController::UpdateValuesChildren() {
-    if (const GameObject* markers = Object().Child(0))
+    if (const GameObject* markers = Object().Child(names::kUnlockMarkers))
         for (const ObjectRef& marker : markers->Children())
-            if (const GameObject* label = marker->Child(1))
+            if (const GameObject* label = marker->Child(names::kMarkerLabel))
                 if (Text* text = label->GetBehaviour<Text>())
                     text->SetText(std::to_string(myThreshold));
     Services::Get().store->SetInt(RemainingKey(myIndex), myThreshold);
