@@ -369,6 +369,14 @@ public:
     }
 };
 
+// Loads `text` and checks the contract: it holds when `message` is empty, else breaks with it.
+void ExpectContract(SceneFile& f, const std::string& text, const std::string& message) {
+    ASSERT_TRUE(f.Load(text)) << f.error;
+    std::string error;
+    EXPECT_EQ(CheckSceneContract(f.world.scene, error), message.empty()) << error;
+    EXPECT_EQ(error, message);
+}
+
 TEST(SceneContract, ABrokenRuleIsNamedWithItsObject) {
     struct Case {
         std::string objects;
@@ -388,10 +396,7 @@ TEST(SceneContract, ABrokenRuleIsNamedWithItsObject) {
     for (const Case& c : cases) {
         SceneFile f;
         f.types.Add(TypeOf<Picky>());
-        ASSERT_TRUE(f.Load(WithHeader(c.objects, c.templates))) << f.error;
-        std::string error;
-        EXPECT_EQ(CheckSceneContract(f.world.scene, error), c.message.empty()) << error;
-        EXPECT_EQ(error, c.message);
+        ExpectContract(f, WithHeader(c.objects, c.templates), c.message);
     }
 }
 
@@ -429,10 +434,7 @@ TEST(SceneContract, AnOperationCalledByNameThatNoTypeOffersIsRefusedWithItsPlace
         SceneFile f;
         f.types.Add(TypeOf<LegacyAnimation>());
         f.types.Add(TypeOf<Caller>());
-        ASSERT_TRUE(f.Load(WithHeader(c.objects))) << f.error;
-        std::string error;
-        EXPECT_EQ(CheckSceneContract(f.world.scene, error), c.message.empty()) << error;
-        EXPECT_EQ(error, c.message);
+        ExpectContract(f, WithHeader(c.objects), c.message);
     }
 }
 
@@ -463,10 +465,7 @@ TEST(SceneContract, ASingleClassOnTwoObjectsInPlayIsRefused) {
         SCOPED_TRACE(c.name);
         SceneFile f;
         f.types.Add(TypeOf<Boss>());
-        ASSERT_TRUE(f.Load(WithHeader(c.objects, c.templates))) << f.error;
-        std::string error;
-        EXPECT_EQ(CheckSceneContract(f.world.scene, error), c.message.empty()) << error;
-        EXPECT_EQ(error, c.message);
+        ExpectContract(f, WithHeader(c.objects, c.templates), c.message);
     }
 }
 
