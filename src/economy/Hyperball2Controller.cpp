@@ -61,9 +61,9 @@ void Hyperball2Controller::OnDestroy() {
 }
 
 void Hyperball2Controller::IncBalls() {
-    // The coins as shown now: a payment still counting down is not off them yet.
+    // The coins held and not claimed by a plot payment; the shown value may still be counting down.
     CoinNumberController* counter = CoinNumberController::instance;
-    const int coins = counter ? counter->GetCoins() : 0;
+    const int coins = counter ? counter->GetFreeCoins() : 0;
     if ((coins < kPrice && !free) || InTutorial())
         return;
     balls += 1;

@@ -58,8 +58,8 @@ void HyperballController::OnDestroy() {
 }
 
 void HyperballController::IncBalls() {
-    // The coins as shown now: a payment still counting down is not off them yet.
-    const int coins = Coins();
+    // The coins held and not claimed by a plot payment; the shown value may still be counting down.
+    const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetFreeCoins() : 0;
     bool bought = false;
     if (free) {
         balls += kFreeGrant;

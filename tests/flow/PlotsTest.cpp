@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Text.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -254,9 +254,10 @@ TEST(PlotPayment, StandingOnAPlotPaysWhatTheBalanceAllows) {
         bool opens;
     };
     const Case cases[] = {
-        {"less than the price", 30, 100, 0, 70, false}, {"more than the price", 150, 100, 50, 0, true},
-        {"exactly the price", 100, 100, 0, 0, true},    {"no coins", 0, 100, 0, 100, false},
-        {"a price already paid", 20, 0, 20, 0, true},
+        {"less than the price", 30, 100, 0, 70, false},
+        {"more than the price", 150, 100, 50, 0, true},
+        {"exactly the price", 100, 100, 0, 0, true},
+        {"no coins", 0, 100, 0, 100, false},
     };
     for (const Case& c : cases) {
         PaymentWorld w(c.coins, c.remaining);
@@ -274,9 +275,8 @@ TEST(PlotPayment, StandingOnAPlotPaysWhatTheBalanceAllows) {
             if (frame == 44 && c.coins >= 100) {
                 EXPECT_NEAR(w.Remaining(2), c.remaining / 2, 1) << c.name << ": it pays evenly";
             }
-            if (frame < 89) {
-                EXPECT_EQ(w.Saved("Plot2", 0), 0) << c.name << ": it opens when the payment ends";
-            }
+            // Open in the very frame nothing is owed any more: a stop then cannot keep it shut.
+            EXPECT_EQ(w.Saved("Plot2", 0), w.Remaining(2) == 0 ? 1 : 0) << c.name << " frame " << frame;
         }
         EXPECT_EQ(w.Balance(), c.coinsAfter) << c.name;
         EXPECT_EQ(w.Remaining(2), c.remainingAfter) << c.name;
@@ -339,18 +339,73 @@ TEST(PlotPayment, SteppingOffStopsThePaymentAndWhatWasPaidSurvivesARestart) {
     EXPECT_EQ(restarted.coins->GetCoins(), after.at("Coins"));
 }
 
-TEST(PlotPayment, SteppingOffOnceThePriceIsPaidOpensThePlot) {
+TEST(PlotPayment, APlotOpensInTheFrameItsPriceIsPaidAndAStopThenKeepsItOpen) {
     // 1 coin owed reaches 0 halfway through the payment's 1.5 s.
     PaymentWorld w(5, 1);
     w.StepOn(2);
-    w.Run(1);
-    ASSERT_EQ(w.Remaining(2), 0);
-    EXPECT_EQ(w.State(2), "for sale");
-    w.StepOff(2);
+    int frames = 0;
+    while (w.Remaining(2) != 0 && frames < 90) {
+        w.Step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 89) << "paid before the payment's end";
     EXPECT_EQ(w.State(2), "open");
+    EXPECT_EQ(w.Saved("Plot2"), 1);
     EXPECT_EQ(w.Balance(), 4);
+    // What a game killed right after this frame would start from.
+    Saved after;
+    for (const auto& [key, value] : w.services.store->All())
+        after[key] = value;
+    w.StepOff(2);
     w.Run(1);
-    EXPECT_EQ(w.services.analytics->Count("Unlocked Plot 2"), 1) << "the killed payment opens nothing more";
+    EXPECT_EQ(w.services.analytics->Count("Unlocked Plot 2"), 1) << "stepping off opens nothing more";
+    EXPECT_EQ(w.Balance(), 4);
+
+    MapWorld restarted(after);
+    restarted.scene.Load();
+    EXPECT_EQ(restarted.State(2), "open");
+    EXPECT_EQ(restarted.services.analytics->Count("Unlocked Plot 2"), 0);
+}
+
+TEST(PlotPayment, APlotPaidInFullButStillShutOpensAtStart) {
+    struct Case {
+        const char* name;
+        Saved saved;
+        std::vector<std::string> states;  // plots 1 to 6
+        std::vector<std::string> events;
+    };
+    const std::string open = "open", sale = "for sale", shut = "shut";
+    const Case cases[] = {
+        {"stopped between the last coin and the opening",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}},
+         {open, open, sale, shut, sale, shut},
+         {"Unlocked Plot 2"}},
+        {"an edited save owing less than nothing",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", -40}},
+         {open, open, sale, shut, sale, shut},
+         {"Unlocked Plot 2"}},
+        {"the plot it opens was paid for too",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}, {"Plot3Remaining", 0}},
+         {open, open, open, shut, sale, shut},
+         {"Unlocked Plot 2", "Unlocked Plot 3"}},
+        {"a paid plot that is not for sale yet",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot3Remaining", 0}},
+         {open, sale, shut, shut, shut, shut},
+         {}},
+        {"the tutorial owes every plot again",
+         {{"Plot1Remaining", 0}},
+         {sale, shut, shut, shut, shut, shut},
+         {"Started Tutorial"}},
+    };
+    for (const Case& c : cases) {
+        MapWorld w(c.saved);
+        w.scene.Load();
+        EXPECT_EQ(w.States(), c.states) << c.name;
+        EXPECT_EQ(w.services.analytics->Events(), c.events) << c.name;
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(w.Saved("Plot" + std::to_string(n), 0), c.states[n - 1] == open ? 1 : 0)
+                << c.name << " plot " << n;
+    }
 }
 
 TEST(PlotPayment, OnlyThePlayerPaysAndOnlyForAPlotOnSale) {
@@ -393,15 +448,6 @@ TEST(PlotPayment, ResetThresholdsOwesTheFullPriceAgain) {
     w.Run(1.6);
     EXPECT_EQ(w.Remaining(2), 90);
     EXPECT_EQ(w.Label(2), "90");
-}
-
-TEST(PlotPayment, ASavedNegativePriceIsReadAsPaid) {
-    PaymentWorld w(30, -40);
-    EXPECT_EQ(w.Label(2), "0");
-    w.StepOn(2);
-    w.Run(1.6);
-    EXPECT_EQ(w.Balance(), 30) << "nothing is paid back";
-    EXPECT_EQ(w.State(2), "open");
 }
 
 }  // namespace
