@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "economy/CoinNumberController.h"
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "platform/BoxCollider.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/Image.h"
 #include "platform/MeshRenderer.h"
+#include "platform/RigidBody.h"
 #include "platform/Text.h"
 #include "support/TestWorld.h"
 
@@ -448,6 +454,187 @@ TEST(PlotPayment, ResetThresholdsOwesTheFullPriceAgain) {
     w.Run(1.6);
     EXPECT_EQ(w.Remaining(2), 90);
     EXPECT_EQ(w.Label(2), "90");
+}
+
+// Plots 3 (45 owed) and 5 (80 owed) for sale behind the bought plots 1 and 2, their unlock blocks
+// side by side, and a character walking into the seam between them, so it touches both at once.
+struct CornerWorld : MapWorld {
+    explicit CornerWorld(int coins)
+        : MapWorld({{"Tutorial", 0}, {"Plot1", 1}, {"Plot2", 1}, {"Coins", coins}}) {
+        Block(3, {-1, 0.5f, 1});
+        Block(5, {1, 0.5f, 1});
+        GameObject& hero = scene.CreateObject("Hero");
+        hero.tag = "Player";
+        hero.localPosition = {0, 1, -1};
+        body = &hero.AddBehaviour<RigidBody>();
+        body->SetUseGravity(false);
+        body->SetFreezeRotation(true, true, true);
+        hero.AddBehaviour<CapsuleCollider>().radius = 0.4f;
+        scene.Load();
+    }
+    void Block(int n, Vec3 at) {
+        GameObject& unlock = Seller(n).Object();
+        unlock.localPosition = at;
+        unlock.AddBehaviour<BoxCollider>().size = {2, 1, 2};
+    }
+    int Owed() const { return Remaining(3) + Remaining(5); }
+    RigidBody* body;
+};
+
+TEST(PlotPayment, TwoPlotsTouchedAtOnceShareTheBalanceAndNeverSpendMoreThanIt) {
+    for (int coins : {50, 125, 200}) {
+        CornerWorld w(coins);
+        const int owed = w.Owed();
+        int touched = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            w.body->SetVelocity({0, 0, 2});
+            w.Step();
+            const int paid = owed - w.Owed();
+            ASSERT_GE(w.coins->GetFreeCoins(), 0) << coins << " frame " << frame;
+            EXPECT_EQ(w.Saved("Coins"), coins - paid) << coins << " frame " << frame;
+            EXPECT_LE(paid, coins) << coins << " frame " << frame;
+            touched = std::max(touched, (w.Remaining(3) < 45) + (w.Remaining(5) < 80));
+        }
+        EXPECT_EQ(touched, 2) << coins << ": both plots were paid into";
+        const int spent = std::min(coins, owed);
+        EXPECT_EQ(w.coins->GetCoins(), coins - spent) << coins;
+        EXPECT_EQ(w.CoinsShown(), std::to_string(coins - spent)) << coins;
+        EXPECT_EQ(w.Owed(), owed - spent) << coins;
+        EXPECT_EQ(w.coins->ClaimCoins(1000), coins - spent) << coins << ": nothing is left claimed";
+        for (int n : {3, 5})
+            EXPECT_EQ(w.State(n), w.Remaining(n) == 0 ? "open" : "for sale") << coins << " plot " << n;
+    }
+}
+
+// Plot 2 for sale with `owed` of its price left, `coins` held, and the shop's two stocks, both empty.
+struct ShopPlotWorld : MapWorld {
+    ShopPlotWorld(int coins, int owed)
+        : MapWorld({{"Tutorial", 0},
+                    {"Plot1", 1},
+                    {"Coins", coins},
+                    {"Plot2Remaining", owed},
+                    {"HyperballLvl1", 0}}) {
+        level1 = &Stock<HyperballController>("Level1");
+        level2 = &Stock<Hyperball2Controller>("Level2");
+        scene.Load();
+    }
+    template <class T>
+    T& Stock(const std::string& name) {
+        GameObject& counter = scene.CreateObject(name);
+        counter.AddBehaviour<Text>();
+        T& balls = counter.AddBehaviour<T>();
+        GameObject& button = scene.CreateObject(name + " Button");
+        for (const char* child : {"Free", "Hint"})
+            scene.CreateObject(child, &button);
+        button.AddBehaviour<Image>();
+        GameObject& price = scene.CreateObject("Price", &button);
+        price.AddBehaviour<Text>();
+        balls.button = button;
+        balls.price = price;
+        return balls;
+    }
+    HyperballController* level1;
+    Hyperball2Controller* level2;
+};
+
+// Ball purchases, plot payments and incomes interleaved across frames, against the held balance:
+// at every frame the save holds the start plus every income less every price paid, never below 0.
+TEST(PlotPayment, PurchasesPaymentsAndIncomesAccountForEveryCoin) {
+    enum Kind { BuyLevel1, BuyLevel2, StepOn, StepOff, Income };
+    struct Change {
+        int frame;
+        Kind kind;
+        int amount = 0;
+    };
+    struct Case {
+        const char* name;
+        int coins;
+        int owed;  // on plot 2
+        std::vector<Change> changes;
+        int balance, level1, level2, owedAfter;
+    };
+    const Case cases[] = {
+        // The plot sees the 5 coins left, not the 30 still on their way down.
+        {"a payment starting while a purchase counts down",
+         30,
+         100,
+         {{0, BuyLevel2}, {2, StepOn}, {100, Income, 10}},
+         10,
+         0,
+         1,
+         95},
+        {"a purchase during a payment spends only what the payment left",
+         30,
+         20,
+         {{0, StepOn}, {10, BuyLevel2}, {12, BuyLevel1}},
+         5,
+         1,
+         0,
+         0},
+        {"quick presses while the coins count down",
+         30,
+         100,
+         {{0, BuyLevel2}, {1, BuyLevel2}, {2, BuyLevel1}, {3, BuyLevel1}},
+         0,
+         1,
+         1,
+         100},
+        {"incomes landing while a payment and a purchase spend",
+         10,
+         100,
+         {{0, Income, 20}, {1, StepOn}, {5, Income, 7}, {20, BuyLevel1}, {40, Income, 3}},
+         5,
+         1,
+         0,
+         70},
+        {"stepping off gives back what the payment had not taken",
+         40,
+         100,
+         {{0, StepOn}, {30, StepOff}, {31, BuyLevel2}, {90, StepOn}},
+         0,
+         0,
+         1,
+         85},
+    };
+    for (const Case& c : cases) {
+        ShopPlotWorld w(c.coins, c.owed);
+        HyperballController& level1 = *w.level1;
+        Hyperball2Controller& level2 = *w.level2;
+        int incomes = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            for (const Change& change : c.changes) {
+                if (change.frame != frame)
+                    continue;
+                switch (change.kind) {
+                    case BuyLevel1:
+                        level1.IncBalls();
+                        break;
+                    case BuyLevel2:
+                        level2.IncBalls();
+                        break;
+                    case StepOn:
+                        w.StepOn(2);
+                        break;
+                    case StepOff:
+                        w.StepOff(2);
+                        break;
+                    case Income:
+                        w.coins->IncCoins(change.amount);
+                        incomes += change.amount;
+                        break;
+                }
+            }
+            w.Step();
+            const int spent = 5 * level1.GetBalls() + 25 * level2.GetBalls() + (c.owed - w.Remaining(2));
+            ASSERT_GE(w.Saved("Coins"), 0) << c.name << " frame " << frame;
+            ASSERT_EQ(w.Saved("Coins"), c.coins + incomes - spent) << c.name << " frame " << frame;
+        }
+        EXPECT_EQ(w.coins->GetCoins(), c.balance) << c.name;
+        EXPECT_EQ(w.CoinsShown(), std::to_string(c.balance)) << c.name;
+        EXPECT_EQ(level1.GetBalls(), c.level1) << c.name;
+        EXPECT_EQ(level2.GetBalls(), c.level2) << c.name;
+        EXPECT_EQ(w.Remaining(2), c.owedAfter) << c.name;
+    }
 }
 
 }  // namespace
