@@ -1,5 +1,7 @@
 #include "flow/GameManager.h"
 
+#include <cassert>
+
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
@@ -236,6 +238,7 @@ void GameManager::PopulateDex() {
 }
 
 bool GameManager::SeeIfItFirstTime(int index) {
+    assert(index >= 0 && index < kCaughtRecordSize);
     if (alreadyCaught[index])
         return false;
     Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
