@@ -16,7 +16,7 @@ namespace mm {
 using names::kKinds;
 
 namespace {
-bool IsKind(int index) {
+[[maybe_unused]] constexpr bool IsKind(int index) {
     return index >= 0 && index < kKinds;
 }
 
