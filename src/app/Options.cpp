@@ -12,6 +12,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     CLI::App app{std::string(kGameName) + ": catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--announce-frame", o.announceFrame,
+                   "Headless: print \"frame N done\" once frame N has run, for whoever waits on the game")
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
     app.add_option("--dump-state", o.dumpStatePath,

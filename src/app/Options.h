@@ -14,7 +14,8 @@ std::string DefaultDataPath();
 
 struct Options {
     bool headless = false;
-    std::optional<int64_t> frames;  // stop after this many frames
+    std::optional<int64_t> frames;         // stop after this many frames
+    std::optional<int64_t> announceFrame;  // headless: say on standard output when this frame is done
     uint64_t seed = 1;
     std::string savePath;       // empty: the user's data folder
     std::string dumpStatePath;  // "-" for standard output

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         ran = RunWindowed(game, *window, *renderer,
                           {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
     } else {
-        RunHeadless(game, options.frames, script ? &*script : nullptr);
+        RunHeadless(game, options.frames, script ? &*script : nullptr, options.announceFrame);
     }
     game.Shutdown();
     renderer.reset();

@@ -1,17 +1,25 @@
 #include "economy/CropCountersController.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 #include <string>
 
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Tween.h"
 
 namespace mm {
 
+using names::kKinds;
+
 namespace {
+[[maybe_unused]] constexpr bool IsKind(int index) {
+    return index >= 0 && index < kKinds;
+}
+
 void ShowCount(const CropValueCell& cell, int value) {
     if (GameObject* row = cell.child.Get())
         if (GameObject* number = row->Child(1))
@@ -58,6 +66,7 @@ void CropCountersController::OnCreate() {
 }
 
 void CropCountersController::IncrementCrop(int index, int ammount) {
+    assert(IsKind(index));
     cropsValue[index] += ammount;
     UpdateCropValue(index);
     UpdateOrder();
@@ -79,6 +88,7 @@ void CropCountersController::ResetInitialList() {
 }
 
 void CropCountersController::UpdateCropValue(int index) {
+    assert(IsKind(index));
     const int value = cropsValue[index];
     if (CropValueCell* cell = FindRealCrop(index)) {
         ShowCount(*cell, value);
@@ -129,6 +139,7 @@ void CropCountersController::ResetCropsValues() {
 }
 
 void CropCountersController::UpdateCropValueREAL(CropValueCell& cropCell, int index) {
+    assert(IsKind(index));
     ShowCount(cropCell, cropsValue[index]);
     cropCell.amount = cropsValue[index];
 }
@@ -139,6 +150,7 @@ void CropCountersController::UpdateAllCropValues() {
 }
 
 void CropCountersController::DecrementCrop(int index, int ammount) {
+    assert(IsKind(index) && index < static_cast<int>(cropValueCells.size()));
     int& value = cropsValue[index];
     CountTo(Object(), value, std::max(value - ammount, 0),
             [this, index] { ShowCount(cropValueCells[index], cropsValue[index]); });

@@ -13,7 +13,6 @@ namespace mm {
 class CropCountersController : public BehaviourOf<CropCountersController> {
 public:
     static inline CropCountersController* instance = nullptr;
-    static constexpr int kKinds = 14;
 
     // Sorted by count; points into cropValueCells, which never changes once built.
     std::vector<CropValueCell*> orderedCropValueCells;

@@ -68,6 +68,10 @@ void EmptyPlotController::OnStart() {
     UpdateValuesChildren();
 }
 
+void EmptyPlotController::OnDestroy() {
+    ReleaseClaim();
+}
+
 void EmptyPlotController::OnContactBegin(const Contact& contact) {
     const GameObject* markers = Object().Child(names::kUnlockMarkers);
     if (contact.tag == names::kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
@@ -79,6 +83,7 @@ void EmptyPlotController::OnContactEnd(const Contact& contact) {
         return;
     unlockTween.Kill();
     unlockTween = {};
+    ReleaseClaim();
     if (myThreshold <= 0)
         CreateNewPlot();
 }
@@ -90,24 +95,28 @@ void EmptyPlotController::ResetThresholds() {
 
 void EmptyPlotController::TweenStartUnlockingMe() {
     initialThreshold = myThreshold;
-    const int balance = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
-    // As much of the balance as the price needs, and never more than the balance.
-    const int target = balance > myThreshold ? 0 : myThreshold - balance;
-    unlockTween = CountTo(
-                      Object(), myThreshold, target, [this] { DoTheUpdateOnUnlock(); }, kPaymentDuration)
-                      .SetEase(Ease::Linear)
-                      .OnComplete([this] {
-                          if (myThreshold <= 0)
-                              CreateNewPlot();
-                      });
+    // As much of the held balance as the price needs, less what other payments already claimed.
+    CoinNumberController* counter = CoinNumberController::instance;
+    claimed = counter ? counter->ClaimCoins(myThreshold) : 0;
+    unlockTween =
+        CountTo(
+            Object(), myThreshold, myThreshold - claimed, [this] { DoTheUpdateOnUnlock(); }, kPaymentDuration)
+            .SetEase(Ease::Linear);
 }
 
 void EmptyPlotController::DoTheUpdateOnUnlock() {
     UpdateValuesChildren();
     const int paid = initialThreshold - myThreshold;
     initialThreshold = myThreshold;
+    claimed -= paid;
     if (CoinNumberController::instance)
-        CoinNumberController::instance->DeleteCoins(paid);
+        CoinNumberController::instance->PayClaimed(paid);
+    // Opened in the same frame the price is paid, so no later stop can leave it paid but shut.
+    if (myThreshold <= 0) {
+        unlockTween.Kill();
+        unlockTween = {};
+        CreateNewPlot();
+    }
 }
 
 void EmptyPlotController::UpdateValuesChildren() {
@@ -117,6 +126,12 @@ void EmptyPlotController::UpdateValuesChildren() {
                 if (Text* text = label->GetBehaviour<Text>())
                     text->SetText(std::to_string(myThreshold));
     Services::Get().store->SetInt(RemainingKey(myIndex), myThreshold);
+}
+
+void EmptyPlotController::ReleaseClaim() {
+    if (CoinNumberController::instance)
+        CoinNumberController::instance->ReleaseClaim(claimed);
+    claimed = 0;
 }
 
 void EmptyPlotController::CreateNewPlot() {

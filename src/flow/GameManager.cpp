@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <span>
+#include <cassert>
 
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
@@ -235,6 +236,7 @@ void GameManager::PopulateDex() {
 }
 
 bool GameManager::SeeIfItFirstTime(int index) {
+    assert(index >= 0 && index < kCaughtRecordSize);
     if (alreadyCaught[index])
         return false;
     Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
@@ -264,6 +266,30 @@ void GameManager::PopulateMap() {
             CreateLockedPlot(1);
         else
             CreateMegaLockedPlot(n);
+    }
+    OpenPaidPlots();
+}
+
+// A game stopped between a plot's last coin and its opening: a plot for sale with nothing left to
+// pay opens now. A free plot (price 0) still waits for the player to step on it.
+void GameManager::OpenPaidPlots() {
+    const GameObject* root = map.Get();
+    const Store& store = *Services::Get().store;
+    for (bool opened = true; opened;) {
+        opened = false;
+        for (int n = 1; n < root->ChildCount(); ++n) {
+            const GameObject* unlock = UnlockObject(*root->Child(n));
+            const EmptyPlotController* seller =
+                unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr;
+            const std::string remaining = keys::IndexedKey(keys::kPlot, n, keys::kRemaining);
+            const GameObject* markers = unlock ? unlock->Child(0) : nullptr;
+            if (seller && seller->threshold > 0 && unlock->ActiveSelf() && markers && markers->ActiveSelf() &&
+                store.GetInt(PlotKey(n), 0) != 1 && store.HasKey(remaining) &&
+                store.GetInt(remaining, 1) <= 0) {
+                CreateThePlot(n);
+                opened = true;
+            }
+        }
     }
 }
 

@@ -49,6 +49,7 @@ private:
     void ResetDex();
     void PopulateDex();
     void PopulateMap();
+    void OpenPaidPlots();
     void ResetMap();
     void CreateUnlockedPlot(int index);
     void CreateLockedPlot(int index);
