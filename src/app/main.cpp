@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         if (capturing && !HasDisplay())
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (capturing || HasDisplay()) {
-            window = Window::Open({"Monster Meadow", options.width, options.height, !capturing}, error);
+            window = Window::Open({std::string(kGameName), options.width, options.height, !capturing}, error);
             if (window)
                 renderer = Renderer::Create(*window, error);
         } else {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (renderer) {
         ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
     } else {
-        RunHeadless(game, options.frames, source);
+        RunHeadless(game, options.frames, source, options.announceFrame);
     }
     game.Shutdown();
     renderer.reset();

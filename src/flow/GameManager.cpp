@@ -1,5 +1,8 @@
 #include "flow/GameManager.h"
 
+#include <span>
+#include <cassert>
+
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
@@ -33,13 +36,13 @@ constexpr float kPopUpDuration = 0.25f;
 
 // The bridge onto the plot is its child 3 when that is named so.
 GameObject* Bridge(const GameObject& plot) {
-    GameObject* third = plot.Child(3);
-    return third && third->name == "Bridge" ? third : nullptr;
+    GameObject* third = plot.Child(names::kPlotBridge);
+    return third && third->name == names::kBridge ? third : nullptr;
 }
 
 // The plot's unlock object: child 4 behind a bridge at child 3, else child 3.
 GameObject* UnlockObject(const GameObject& plot) {
-    return Bridge(plot) ? plot.Child(4) : plot.Child(3);
+    return plot.Child(Bridge(plot) ? names::kPlotUnlock + 1 : names::kPlotUnlock);
 }
 
 EmptyPlotController* Seller(const GameObject& plot) {
@@ -51,7 +54,7 @@ EmptyPlotController* Seller(const GameObject& plot) {
 void ShowPlot(GameObject& plot, bool shown) {
     if (MeshRenderer* ground = plot.GetBehaviour<MeshRenderer>())
         ground->SetEnabled(shown);
-    for (int child = 0; child < 3; ++child)
+    for (int child = 0; child < names::kPlotContent; ++child)
         if (GameObject* content = plot.Child(child))
             content->SetActive(shown);
     if (GameObject* bridge = Bridge(plot))
@@ -95,9 +98,10 @@ std::string TutorialTargetsRule(const GameManager& g) {
             return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
                    std::string(t.tag) + "\"";
     }
-    const GameObject* bridge = g.MapChild(std::array{1, 3});
+    const GameObject* bridge = g.MapChild(names::kPlot1Bridge);
     if (!bridge || bridge->name != names::kBridge)
-        return "plot 1's child 3 is not its \"Bridge\"";
+        return "plot 1's child " + std::to_string(names::kPlotBridge) + " is not its \"" +
+               std::string(names::kBridge) + "\"";
     if (!g.MapChild(names::kPlot1Price))
         return Named(*map, "plot 1's first price marker", names::kPlot1Price) + " is missing";
     return {};
@@ -111,14 +115,14 @@ std::string PlotLayoutRule(const GameManager& g) {
         const GameObject& plot = *map->Child(n);
         if (!plot.GetBehaviour<MeshRenderer>())
             return plot.Path() + " has no MeshRenderer for its ground";
-        if (plot.ChildCount() < 4)
+        if (plot.ChildCount() < names::kPlotUnlock + 1)
             return plot.Path() + " has " + std::to_string(plot.ChildCount()) +
                    " children; it needs its content at 0 to 2 and a bridge or unlock object at 3";
         const GameObject* unlock = UnlockObject(plot);
         if (!unlock)
             return plot.Path() + " has a \"Bridge\" at child 3 but no unlock object at child 4";
-        if (!unlock->Child(0))
-            return unlock->Path() + " has no price markers at child 0";
+        if (!unlock->Child(names::kUnlockMarkers))
+            return unlock->Path() + " has no price markers at child " + std::to_string(names::kUnlockMarkers);
         if (!unlock->GetBehaviour<EmptyPlotController>())
             return unlock->Path() + " has no EmptyPlotController to sell the plot";
     }
@@ -145,6 +149,7 @@ std::string FirstSaleBuysPlotOneRule(const GameManager& g) {
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     // Its start step rewrites saved values that other start steps read, so it goes first.
     t.Name("GameManager")
+        .Single(&instance)
         .StartFirst()
         .Field("hyperballPopUp", &GameManager::hyperballPopUp)
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
@@ -164,14 +169,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::OnCreate() {
-    instance = this;
     Services::Get().analytics->Initialize();
     GetScene().targetFrameRate = 60;
-}
-
-void GameManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void GameManager::OnStart() {
@@ -225,6 +224,7 @@ void GameManager::PopulateDex() {
 }
 
 bool GameManager::SeeIfItFirstTime(int index) {
+    assert(index >= 0 && index < kCaughtRecordSize);
     if (alreadyCaught[index])
         return false;
     Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
@@ -263,6 +263,30 @@ void GameManager::PopulateMap() {
         else
             CreateMegaLockedPlot(n);
     }
+    OpenPaidPlots();
+}
+
+// A game stopped between a plot's last coin and its opening: a plot for sale with nothing left to
+// pay opens now. A free plot (price 0) still waits for the player to step on it.
+void GameManager::OpenPaidPlots() {
+    const GameObject* root = map.Get();
+    const Store& store = *Services::Get().store;
+    for (bool opened = true; opened;) {
+        opened = false;
+        for (int n = 1; n < root->ChildCount(); ++n) {
+            const GameObject* unlock = UnlockObject(*root->Child(n));
+            const EmptyPlotController* seller =
+                unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr;
+            const std::string remaining = keys::IndexedKey(keys::kPlot, n, keys::kRemaining);
+            const GameObject* markers = unlock ? unlock->Child(0) : nullptr;
+            if (seller && seller->threshold > 0 && unlock->ActiveSelf() && markers && markers->ActiveSelf() &&
+                store.GetInt(PlotKey(n), 0) != 1 && store.HasKey(remaining) &&
+                store.GetInt(remaining, 1) <= 0) {
+                CreateThePlot(n);
+                opened = true;
+            }
+        }
+    }
 }
 
 void GameManager::ResetMap() {
@@ -300,7 +324,7 @@ void GameManager::CreateLockedPlot(int index) {
     ShowPlot(*plot, false);
     if (GameObject* unlock = UnlockObject(*plot)) {
         unlock->SetActive(true);
-        if (GameObject* markers = unlock->Child(0))
+        if (GameObject* markers = unlock->Child(names::kUnlockMarkers))
             markers->SetActive(true);
     }
 }
@@ -316,9 +340,9 @@ void GameManager::CreateThePlot(int index) {
     if (!plot)
         return;
     ShowPlot(*plot, true);
-    // It springs up out of the ground.
+    // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
-    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack);
+    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();
     GameObject* unlock = UnlockObject(*plot);
     if (unlock)
         unlock->SetActive(false);

@@ -39,7 +39,6 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
@@ -80,6 +79,7 @@ private:
     void ResetDex();
     void PopulateDex();
     void PopulateMap();
+    void OpenPaidPlots();
     void ResetMap();
     void CreateUnlockedPlot(int index);
     void CreateLockedPlot(int index);
