@@ -1,7 +1,7 @@
 #include "flow/GameManager.h"
 
-#include <span>
 #include <cassert>
+#include <span>
 
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"

@@ -42,6 +42,7 @@ public:
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
+    int GetTimesCaught() const { return timesCaught; }
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
     // Opens plot `index` once it is paid for: it springs up, is stored as unlocked and puts the
@@ -61,7 +62,6 @@ public:
     void FinishMiniTutorialLvl2();
     // Counts a capture made during the tutorial.
     void IncMonsters();
-    int GetTimesCaught() const { return timesCaught; }
     bool CheckIfFirstTimeCatchingTier2Monster() const;
     // The main tutorial's state, read from the flag and the arrow's target.
     TutorialState CurrentTutorialState() const;
@@ -71,7 +71,6 @@ public:
 private:
     struct TutorialTransition;
     static std::span<const TutorialTransition> TutorialTransitions();
-    TutorialArrowController* Arrow() const;
     // Shows the arrow pointing at the target of `state`; `ready` sets canI, as every phase but the first
     // does.
     void PointArrowAt(TutorialState state, bool ready, bool showPointer);

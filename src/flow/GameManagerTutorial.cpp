@@ -58,12 +58,6 @@ void GameManager::AdvanceTutorial(TutorialEvent event, int argument) {
         }
 }
 
-TutorialArrowController* GameManager::Arrow() const {
-    const MainCharacterController* character = MainCharacterController::instance;
-    const GameObject* arrow = character ? character->arrow.Get() : nullptr;
-    return arrow ? arrow->GetBehaviour<TutorialArrowController>() : nullptr;
-}
-
 void GameManager::PointArrowAt(TutorialState state, bool ready, bool showPointer) {
     const MainCharacterController* character = MainCharacterController::instance;
     GameObject* object = character ? character->arrow.Get() : nullptr;
@@ -107,7 +101,7 @@ void GameManager::TutorialSecondSellingPhase() {
 
 void GameManager::FinishTutorial() {
     Services::Get().store->SetInt(keys::kTutorial, 0);
-    if (TutorialArrowController* arrow = Arrow()) {
+    if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter()) {
         arrow->Object().SetActive(false);
         arrow->ResetArrow();
     }
@@ -117,7 +111,7 @@ void GameManager::FinishTutorial() {
 void GameManager::FinishMiniTutorialLvl2() {
     secondLevelHyperballs = false;
     Services::Get().store->SetInt(keys::kTutorialLvl2, 1);
-    if (TutorialArrowController* arrow = Arrow()) {
+    if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter()) {
         arrow->Object().SetActive(false);
         arrow->ResetArrow();
     }
@@ -136,7 +130,7 @@ bool GameManager::CheckIfFirstTimeCatchingTier2Monster() const {
 TutorialState GameManager::CurrentTutorialState() const {
     if (!AmITutorial())
         return TutorialState::Finished;
-    const TutorialArrowController* arrow = Arrow();
+    const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
     const GameObject* aim = arrow ? arrow->target.Get() : nullptr;
     for (const TutorialStep& step : kTutorialSteps)
         if (const GameObject* at = MapChild(step.target); at && at == aim)

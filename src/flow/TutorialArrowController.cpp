@@ -19,6 +19,12 @@ void TutorialArrowController::Describe(TypeBuilder<TutorialArrowController>& t) 
         });
 }
 
+TutorialArrowController* TutorialArrowController::OfTheCharacter() {
+    const MainCharacterController* character = MainCharacterController::instance;
+    const GameObject* arrow = character ? character->arrow.Get() : nullptr;
+    return arrow ? arrow->GetBehaviour<TutorialArrowController>() : nullptr;
+}
+
 void TutorialArrowController::OnFrame() {
     const GameObject* aim = target.Get();
     GameObject& self = Object();

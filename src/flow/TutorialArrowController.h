@@ -24,6 +24,8 @@ public:
     ObjectRef target;
 
     static void Describe(TypeBuilder<TutorialArrowController>& t);
+    // The one on the character's arrow, if there is one.
+    static TutorialArrowController* OfTheCharacter();
 
     void OnFrame() override;
 
