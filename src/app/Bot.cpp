@@ -29,6 +29,7 @@ constexpr double kMonsterComesOut = 3;  // how long to stand still for it after 
 constexpr double kReplanEvery = 2;
 constexpr double kStuckAfter = 0.5;
 constexpr double kTapAgainAfter = 0.5;  // a button that stays after a tap is tapped again after this
+constexpr double kReaction = 0.25;      // from seeing a button to tapping it
 constexpr float kClearance = 0.1f;      // kept between the walker and what it walks past
 
 Vec2 Ground(const GameObject& o) {
@@ -74,6 +75,16 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
         return false;
     const Vec2 at = rect->ScreenRect().Center();
     if (ui->HitTest(at).button != button->GetBehaviour<Button>())
+        return false;
+    // A thumb goes for a button once it has seen it, where it stays: one laid out this frame may
+    // still move.
+    if (seenButton != ObjectRef(button) || glm::distance(seenAt, at) > 0.5f) {
+        seenButton = button;
+        seenAt = at;
+        seenSince = now;
+        return false;
+    }
+    if (now - seenSince < kReaction)
         return false;
     if (lastTapped == ObjectRef(button) && now - lastTap < kTapAgainAfter)
         return false;

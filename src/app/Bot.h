@@ -55,6 +55,9 @@ private:
     Vec2 tapAt{0, 0};
     double lastTap = -1;
     ObjectRef lastTapped;
+    ObjectRef seenButton;  // the button it is about to tap, where it saw it and since when
+    Vec2 seenAt{0, 0};
+    double seenSince = 0;
 
     ObjectRef character;
     WalkGrid grid;
