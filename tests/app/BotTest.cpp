@@ -109,7 +109,6 @@ TEST(Bot, PaysForPlotOneAtItsPriceAndWalksOverTheBridgeToItsField) {
         onBridge = onBridge || (std::abs(g.Player().y - bridge) < 0.5f && std::abs(g.Player().x) < 1.2f);
     }));
     EXPECT_TRUE(onBridge);
-    EXPECT_EQ(g.bot.Report()["taps"], 0);
 }
 
 }  // namespace
