@@ -12,6 +12,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
     registry.Add(TypeOf<MonsterpediaController>());
+    registry.Add(TypeOf<ShowerByProximity>());
 }
 
 }  // namespace mm

@@ -56,4 +56,23 @@ inline constexpr std::array kBuyingArea{0, 3, 13};
 inline constexpr std::array kPlot1Price{1, 4, 0, 0};
 inline constexpr std::array kPlot1Field{1, 2, 2};
 
+// --- selling, the area triggers and the pop-up panels ---
+// From a selling area's parent: the stall's price display, which carries ShowerByProximity.
+inline constexpr std::array kPriceDisplayFromArea{0, 2};
+// Under the price display: the board at child 0, and the board's rows at its child 1.
+inline constexpr int kBoard = 0;
+inline constexpr int kBoardRows = 1;
+// Every pop-up panel object: a screen-wide backdrop image at child 0, the panel at child 1.
+inline constexpr int kPopUpBackdrop = 0;
+inline constexpr int kPopUpPanel = 1;
+// The new-kind panel's child holding one entry per kind (entry k shows kind k).
+inline constexpr int kKindEntries = 2;
+// The book's HUD button: its new-entry badge.
+inline constexpr int kNewEntryBadge = 0;
+// Children of the HUD root shown by ActivateCoins and ActivateCrops, and those ActivateCrops hides
+// below the latter.
+inline constexpr int kHudCoins = 0;
+inline constexpr int kHudCrops = 5;
+inline constexpr std::array kHudCropsHidden{1, 2, 3};
+
 }  // namespace mm::names
