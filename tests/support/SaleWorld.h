@@ -11,7 +11,6 @@
 #include "flow/GameManager.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
-#include "platform/MeshCollider.h"
 #include "platform/RigidBody.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
@@ -74,9 +73,7 @@ struct SaleWorld : TestWorld {
         GameObject& coin = scene.CreateTemplate("Coin");
         coin.layer = kCoinLayer;
         coin.AddBehaviour<RigidBody>().SetMass(0.2f);
-        coin.AddBehaviour<MeshCollider>().points = {
-            {-.2f, -.05f, -.2f}, {.2f, -.05f, -.2f}, {-.2f, -.05f, .2f}, {.2f, -.05f, .2f},
-            {-.2f, .05f, -.2f},  {.2f, .05f, -.2f},  {-.2f, .05f, .2f},  {.2f, .05f, .2f}};
+        coin.AddBehaviour<BoxCollider>().size = {0.5f, 0.1f, 0.5f};
         coin.AddBehaviour<CoinParticleController>();
         spawner = &scene.CreateObject("Coin Spawner");
         spawner->localPosition = {0, 1.6f, 0};
