@@ -1,6 +1,7 @@
 // GameManager: the three pop-up panels (the ball shop, the new-kind pop-up and the collection book)
 // and two small HUD steps. Each panel object holds a screen-wide backdrop at child 0 and the panel
 // at child 1; opening fades the backdrop in while the panel grows from nothing, closing reverses it.
+#include <functional>
 #include <string>
 
 #include "economy/Hyperball2Controller.h"
@@ -56,6 +57,21 @@ void Open(GameObject* backdrop, GameObject* panel, float duration) {
             image->color = kBackdropHidden;
     ScalePanel(panel, 1, duration);
     FadeBackdrop(backdrop, kBackdropShown, duration);
+}
+
+// Shrinks the panel away and fades the backdrop out; `done` runs once the panel is gone.
+void Close(const ObjectRef& popUp, float duration, std::function<void()> done) {
+    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, std::move(done));
+    FadeBackdrop(ChildOf(popUp, kPopUpBackdrop), kBackdropHidden, duration);
+}
+
+// The end of a pop-up's close: hidden, its panel full size again for the next opening.
+void Shut(const ObjectRef& popUp) {
+    if (GameObject* o = popUp.Get()) {
+        o->SetActive(false);
+        if (GameObject* panel = o->Child(kPopUpPanel))
+            panel->localScale = Vec3(1);
+    }
 }
 
 std::string PopUpRule(const ObjectRef& popUp, const char* field) {
@@ -114,16 +130,11 @@ void GameManager::ActivateHyperballPopUp() {
 }
 
 void GameManager::DeactivateHyperballPopUp() {
-    ScalePanel(ChildOf(hyperballPopUp, kPopUpPanel), 0, kPopUpDuration, [this] { FinishHyperballPopUo(); });
-    FadeBackdrop(ChildOf(hyperballPopUp, kPopUpBackdrop), kBackdropHidden, kPopUpDuration);
+    Close(hyperballPopUp, kPopUpDuration, [this] { FinishHyperballPopUo(); });
 }
 
 void GameManager::FinishHyperballPopUo() {
-    if (GameObject* shop = hyperballPopUp.Get()) {
-        shop->SetActive(false);
-        if (GameObject* panel = shop->Child(kPopUpPanel))
-            panel->localScale = Vec3(1);
-    }
+    Shut(hyperballPopUp);
 }
 
 void GameManager::ActivateCreaturePopUp(int index) {
@@ -139,16 +150,11 @@ void GameManager::ActivateCreaturePopUp(int index) {
 }
 
 void GameManager::DeactivateCreaturePopUp() {
-    ScalePanel(ChildOf(creaturesPopUp, kPopUpPanel), 0, kPopUpDuration, [this] { FinishCreaturePopUp(); });
-    FadeBackdrop(ChildOf(creaturesPopUp, kPopUpBackdrop), kBackdropHidden, kPopUpDuration);
+    Close(creaturesPopUp, kPopUpDuration, [this] { FinishCreaturePopUp(); });
 }
 
 void GameManager::FinishCreaturePopUp() {
-    if (GameObject* popUp = creaturesPopUp.Get()) {
-        popUp->SetActive(false);
-        if (GameObject* panel = popUp->Child(kPopUpPanel))
-            panel->localScale = Vec3(1);
-    }
+    Shut(creaturesPopUp);
 }
 
 void GameManager::ActivateMonsterpedia() {
@@ -169,8 +175,7 @@ void GameManager::ActivateMonsterpedia() {
 }
 
 void GameManager::DeactivateMonsterpedia() {
-    ScalePanel(ChildOf(monsterpedia, kPopUpPanel), 0, kBookDuration, [this] { DeactivateChildren(); });
-    FadeBackdrop(ChildOf(monsterpedia, kPopUpBackdrop), kBackdropHidden, kBookDuration);
+    Close(monsterpedia, kBookDuration, [this] { DeactivateChildren(); });
 }
 
 void GameManager::DeactivateChildren() {

@@ -19,16 +19,6 @@ constexpr const char* kOnToTheShop =
     "5.0 stick -1 0\n5.5 stick 0 1\n6.84 stick 1 0\n7.34 stick off\n"
     "8.0 button PopUps/Ball Shop/Panel/Level 1/Buy\n";
 
-nlohmann::json Play(const TempFolder& dir, const std::string& script, int frames) {
-    std::ofstream(dir.path / "script.txt") << script;
-    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
-                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "script.txt").string() +
-                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(dir.path / "state.json");
-    return nlohmann::json::parse(in);
-}
-
 TEST(SaleBinary, TheSellingAreaSellsWhatIsCarriedAndTheShopSellsABall) {
     TempFolder dir;
     ASSERT_EQ(RunGame("--headless --frames 1 --save '" + (dir.path / "save.db").string() + "'").exitCode, 0);
@@ -39,14 +29,14 @@ TEST(SaleBinary, TheSellingAreaSellsWhatIsCarriedAndTheShopSellsABall) {
     const auto prices = nlohmann::json::parse(data)["monsterPrices"];
     const int income = 2 * prices[0].get<int>() + prices[5].get<int>();
 
-    auto state = Play(dir, kToTheSellingArea, 300);
+    auto state = PlayScript(dir, kToTheSellingArea, 300);
     EXPECT_EQ(state["store"]["Monster0"], 0);
     EXPECT_EQ(state["store"]["Monster5"], 0);
     EXPECT_EQ(state["store"]["Coins"], income);
     EXPECT_TRUE(state["log"].empty()) << state["log"];
 
     // Again from that save: nothing is left to sell, and the shop opens on the way.
-    state = Play(dir, std::string(kToTheSellingArea) + kOnToTheShop, 540);
+    state = PlayScript(dir, std::string(kToTheSellingArea) + kOnToTheShop, 540);
     EXPECT_EQ(state["store"]["Coins"], income - 5);
     EXPECT_EQ(state["store"]["HyperballLvl1"], 4);
     EXPECT_EQ(state["analytics"], nlohmann::json::array({"Bought Level 1 Monster Ball"}));

@@ -6,8 +6,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "support/GameProcess.h"
-#include "support/SaveFile.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
 #include "flow/EmptyPlotController.h"
@@ -18,6 +16,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 
 namespace mm::test {
 namespace {
@@ -254,20 +254,10 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     EXPECT_EQ(g.At("InGameUI/Coins/Amount").GetBehaviour<Text>()->text, "5");
 }
 
-nlohmann::json PlayerAfter(const std::string& script, int frames, const TempFolder& dir) {
-    std::ofstream(dir.path / "walk.txt") << script;
-    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
-                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "walk.txt").string() +
-                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(dir.path / "state.json");
-    return nlohmann::json::parse(in);
-}
-
 TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
     TempFolder dir;
-    const auto start = PlayerAfter("", 1, dir)["player"];
-    const auto state = PlayerAfter("0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330, dir);
+    const auto start = PlayScript(dir, "", 1)["player"];
+    const auto state = PlayScript(dir, "0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330);
     ShippedGame g;
     const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
     const auto& end = state["player"];
