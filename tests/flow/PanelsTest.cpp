@@ -5,12 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "app/Game.h"
 #include "economy/CoinNumberController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "platform/Image.h"
+#include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/UiSystem.h"
+#include "support/GameProcess.h"
 #include "support/TestWorld.h"
 
 namespace mm::test {
@@ -184,6 +188,56 @@ TEST(Panels, OpeningAgainDuringTheCloseKeepsThePanelOpen) {
     EXPECT_TRUE(w.shop->ActiveSelf());
     EXPECT_FLOAT_EQ(PanelWorld::Scale(*w.shop), 1);
     EXPECT_NEAR(PanelWorld::Alpha(*w.shop), kShown, 1e-6f);
+}
+
+}  // namespace
+}  // namespace mm::test
+
+namespace mm::test {
+namespace {
+
+// The shipped scene's controls: each opens or closes its panel through the operation it is bound to.
+TEST(ShippedPanels, EachControlOpensOrClosesItsPanel) {
+    TempFolder dir;
+    Options options;
+    options.headless = true;
+    options.savePath = (dir.path / "save.db").string();
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    Scene& scene = game.GetScene();
+    auto at = [&](const char* path) {
+        GameObject* o = scene.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    };
+    auto press = [&](const char* path) {
+        UiSystem::Click(*at(path));
+        for (int f = 0; f < 30; ++f)
+            game.Step(1.0f / 60);
+    };
+    GameManager& manager = *GameManager::instance;
+
+    manager.ActivateHyperballPopUp();
+    press("PopUps/Ball Shop/Panel/Close");
+    EXPECT_FALSE(at("PopUps/Ball Shop")->ActiveSelf());
+
+    for (const char* control : {"PopUps/New Kind/Panel/Close", "PopUps/New Kind/Panel/Great"}) {
+        manager.ActivateCreaturePopUp(2);
+        EXPECT_TRUE(at("PopUps/New Kind/Panel/Entries/Kind 2")->ActiveInHierarchy());
+        press(control);
+        EXPECT_FALSE(at("PopUps/New Kind")->ActiveSelf()) << control;
+    }
+
+    EXPECT_TRUE(manager.SeeIfItFirstTime(7));
+    EXPECT_TRUE(at("InGameUI/Book Button/Badge")->ActiveSelf());
+    press("InGameUI/Book Button");
+    EXPECT_TRUE(at("PopUps/Collection/Panel")->ActiveInHierarchy());
+    EXPECT_FALSE(at("InGameUI/Book Button/Badge")->ActiveSelf());
+    press("PopUps/Collection/Panel/Close");
+    EXPECT_FALSE(at("PopUps/Collection/Panel")->ActiveSelf());
+    EXPECT_TRUE(at("PopUps/Collection")->ActiveSelf()) << "the book's controller stays live";
+    EXPECT_TRUE(game.GetServices().log.Lines().empty());
 }
 
 }  // namespace
