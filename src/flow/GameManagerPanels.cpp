@@ -38,15 +38,17 @@ void FadeBackdrop(GameObject* backdrop, Color to, float duration) {
         *backdrop, [image] { return image->color; }, [image](Color c) { image->color = c; }, to, duration);
 }
 
-// Grows or shrinks the panel; `done` runs when it has got there. A move still running the other
-// way is dropped, so a close that is overtaken by an open cannot shut the panel afterwards.
-void ScalePanel(GameObject* panel, float to, float duration, std::function<void()> done = {}) {
+// Grows or shrinks the panel; `done`, a step of `owner`, runs when it has got there. A move still
+// running the other way is dropped, so a close that is overtaken by an open cannot shut the panel
+// afterwards.
+void ScalePanel(GameObject* panel, float to, float duration, GameObject* owner = nullptr,
+                std::function<void()> done = {}) {
     if (!panel)
         return;
     KillTweens(*panel);
     Tween tween = TweenScale(*panel, to, duration);
-    if (done)
-        tween.OnComplete(std::move(done));
+    if (owner && done)
+        tween.SetOwner(*owner).OnComplete(std::move(done));
 }
 
 void Open(GameObject* backdrop, GameObject* panel, float duration) {
@@ -59,9 +61,10 @@ void Open(GameObject* backdrop, GameObject* panel, float duration) {
     FadeBackdrop(backdrop, kBackdropShown, duration);
 }
 
-// Shrinks the panel away and fades the backdrop out; `done` runs once the panel is gone.
-void Close(const ObjectRef& popUp, float duration, std::function<void()> done) {
-    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, std::move(done));
+// Shrinks the panel away and fades the backdrop out; `done`, a step of `owner`, runs once the
+// panel is gone.
+void Close(const ObjectRef& popUp, float duration, GameObject& owner, std::function<void()> done) {
+    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, &owner, std::move(done));
     FadeBackdrop(ChildOf(popUp, kPopUpBackdrop), kBackdropHidden, duration);
 }
 
@@ -130,7 +133,7 @@ void GameManager::ActivateHyperballPopUp() {
 }
 
 void GameManager::DeactivateHyperballPopUp() {
-    Close(hyperballPopUp, kPopUpDuration, [this] { FinishHyperballPopUo(); });
+    Close(hyperballPopUp, kPopUpDuration, Object(), [this] { FinishHyperballPopUo(); });
 }
 
 void GameManager::FinishHyperballPopUo() {
@@ -150,7 +153,7 @@ void GameManager::ActivateCreaturePopUp(int index) {
 }
 
 void GameManager::DeactivateCreaturePopUp() {
-    Close(creaturesPopUp, kPopUpDuration, [this] { FinishCreaturePopUp(); });
+    Close(creaturesPopUp, kPopUpDuration, Object(), [this] { FinishCreaturePopUp(); });
 }
 
 void GameManager::FinishCreaturePopUp() {
@@ -175,7 +178,7 @@ void GameManager::ActivateMonsterpedia() {
 }
 
 void GameManager::DeactivateMonsterpedia() {
-    Close(monsterpedia, kBookDuration, [this] { DeactivateChildren(); });
+    Close(monsterpedia, kBookDuration, Object(), [this] { DeactivateChildren(); });
 }
 
 void GameManager::DeactivateChildren() {
