@@ -92,12 +92,12 @@ std::string PopUpRule(const ObjectRef& popUp, const char* field) {
 
 void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
     t.Operation("ActivateHyperballPopUp", &GameManager::ActivateHyperballPopUp)
-        .Operation("DeactivateHyperballPopUp", &GameManager::DeactivateHyperballPopUp)
+        .Operation(names::kDeactivateHyperballPopUp, &GameManager::DeactivateHyperballPopUp)
         .Operation("ActivateCreaturePopUp", &GameManager::ActivateCreaturePopUp)
-        .Operation("DeactivateCreaturePopUp", &GameManager::DeactivateCreaturePopUp)
+        .Operation(names::kDeactivateCreaturePopUp, &GameManager::DeactivateCreaturePopUp)
         .Operation("FinishCreaturePopUp", &GameManager::FinishCreaturePopUp)
-        .Operation("ActivateMonsterpedia", &GameManager::ActivateMonsterpedia)
-        .Operation("DeactivateMonsterpedia", &GameManager::DeactivateMonsterpedia)
+        .Operation(names::kActivateMonsterpedia, &GameManager::ActivateMonsterpedia)
+        .Operation(names::kDeactivateMonsterpedia, &GameManager::DeactivateMonsterpedia)
         .Operation("ActivateCrops", &GameManager::ActivateCrops)
         .Operation("ActivateCoins", &GameManager::ActivateCoins)
         .Rule("pop-up panels",

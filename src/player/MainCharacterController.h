@@ -51,10 +51,8 @@ public:
 
     static void Describe(TypeBuilder<MainCharacterController>& t);
 
-    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
     // The selling and buying areas (MainCharacterAreas.cpp). Physics events, so they come while
     // walking is suspended too.
     void OnTriggerEnter(const Contact& contact) override;

@@ -9,6 +9,7 @@
 #include "economy/CoinParticleController.h"
 #include "economy/CropCountersController.h"
 #include "flow/GameManager.h"
+#include "flow/SceneNames.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/RigidBody.h"
@@ -59,7 +60,7 @@ struct SaleWorld : TestWorld {
 
         GameObject& markers = scene.CreateObject("Selling Prices");
         GameObject& panel = scene.CreateObject("Counters");
-        for (int k = 0; k < CropCountersController::kKinds; ++k) {
+        for (int k = 0; k < names::kKinds; ++k) {
             scene.CreateObject("Marker " + std::to_string(k), &markers);
             GameObject& row = scene.CreateObject("Row " + std::to_string(k), &panel);
             scene.CreateObject("Icon", &row);
@@ -68,7 +69,7 @@ struct SaleWorld : TestWorld {
         crops = &panel.AddBehaviour<CropCountersController>();
         crops->sellingPrices = markers;
 
-        for (int k = 0; k < CropCountersController::kKinds; ++k)
+        for (int k = 0; k < names::kKinds; ++k)
             database.monsterPrices.push_back(Price(k));
         GameObject& coin = scene.CreateTemplate("Coin");
         coin.layer = kCoinLayer;
