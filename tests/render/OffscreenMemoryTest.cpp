@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,12 +71,16 @@ MeasuredRun RunGameMeasured(const std::vector<std::string>& arguments,
 
 TEST(OffscreenFrames, MemoryStaysFlatFromFrameHundredToFrameFourHundred) {
     TempFolder folder;
+    // The sanitizer would otherwise hold freed memory back, and count it; the GL driver's threads
+    // still winding down at exit are more than the leak checker can stop reliably.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                  "quarantine_size_mb=0:detect_leaks=0";
     const auto run = [&](int frames) {
         return RunGameMeasured(
             {"--frames", std::to_string(frames), "--size", "180x320", "--screenshot",
              (folder.path / "shot.png").string(), "--save", (folder.path / "save.db").string()},
-            // The sanitizer would otherwise hold freed memory back, and count it.
-            {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=quarantine_size_mb=0"}, folder.path / "output.txt");
+            {"SDL_VIDEODRIVER=offscreen", sanitizer}, folder.path / "output.txt");
     };
     const MeasuredRun early = run(100);
     if (early.exitCode == 1 && early.output.find("cannot take a screenshot") != std::string::npos)
