@@ -12,6 +12,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
 #include "flow/TutorialArrowController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
     registry.Add(TypeOf<MonsterpediaController>());
+    registry.Add(TypeOf<ShowerByProximity>());
 }
 
 }  // namespace mm
