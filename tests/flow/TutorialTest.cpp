@@ -18,6 +18,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/SaleWorld.h"
 #include "support/TestWorld.h"
 
 namespace mm::test {
@@ -321,6 +322,45 @@ TEST(Tutorial, TheFinishedTutorialIsKeptAcrossLaunches) {
     EXPECT_EQ(second.Sent("Started Tutorial"), 0);
     EXPECT_EQ(second.coins->GetCoins(), 7);
     EXPECT_FALSE(second.arrowObject->ActiveSelf());
+}
+
+// An object at a child path below `root`, with filler siblings before each step of the path.
+GameObject& MakePath(Scene& scene, GameObject& root, std::span<const int> path) {
+    GameObject* at = &root;
+    for (int index : path) {
+        while (at->ChildCount() <= index)
+            scene.CreateObject("Child " + std::to_string(at->ChildCount()), at);
+        at = at->Child(index);
+    }
+    return *at;
+}
+
+TEST(Tutorial, OnlyASaleRunToItsEndSendsTheArrowToPlotOnesPrice) {
+    for (bool leaveEarly : {false, true}) {
+        SaleWorld w({{0, 2}});
+        GameObject& map = w.scene.CreateObject("Map");
+        GameObject& area = MakePath(w.scene, map, names::kSellingArea);
+        area.tag = std::string(names::kSellingAreaTag);
+        GameObject& price = MakePath(w.scene, map, names::kPlot1Price);
+        w.manager->map = map;
+        GameObject& arrow = w.scene.CreateObject("Arrow", w.hero);
+        w.scene.CreateObject("Pointer", &arrow);
+        arrow.AddBehaviour<TutorialArrowController>();
+        w.character->arrow = arrow;
+        w.scene.Load();
+        // In the tutorial's selling state, the tutorial's reset behind it.
+        w.services.store->SetInt("Tutorial", 1);
+        w.manager->TutorialSellingPhase();
+        w.manager->SellAllTheMonsters();
+        if (leaveEarly) {
+            w.Step(2);
+            w.manager->StopSellingAllTheMonsters();
+        }
+        w.Run(3);
+        const TutorialArrowController& pointer = *arrow.GetBehaviour<TutorialArrowController>();
+        EXPECT_EQ(pointer.target.Get(), leaveEarly ? &area : &price) << leaveEarly;
+        EXPECT_EQ(w.manager->timesSold, leaveEarly ? 0 : 1) << leaveEarly;
+    }
 }
 
 // The level-2 ball tutorial after the main one: Not done, Running, Done.
