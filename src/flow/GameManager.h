@@ -100,6 +100,8 @@ private:
     // Shows the arrow pointing at the target of `state`; `ready` sets canI, as every phase but the first
     // does.
     void PointArrowAt(TutorialState state, bool ready, bool showPointer);
+    // Both tutorials end with the arrow hidden and back at rest on the character.
+    void PutArrowAway();
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();

@@ -99,22 +99,23 @@ void GameManager::TutorialSecondSellingPhase() {
     PointArrowAt(TutorialState::BuyABall, true, true);
 }
 
-void GameManager::FinishTutorial() {
-    Services::Get().store->SetInt(keys::kTutorial, 0);
+void GameManager::PutArrowAway() {
     if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter()) {
         arrow->Object().SetActive(false);
         arrow->ResetArrow();
     }
+}
+
+void GameManager::FinishTutorial() {
+    Services::Get().store->SetInt(keys::kTutorial, 0);
+    PutArrowAway();
     Services::Get().analytics->Send("Finished Tutorial");
 }
 
 void GameManager::FinishMiniTutorialLvl2() {
     secondLevelHyperballs = false;
     Services::Get().store->SetInt(keys::kTutorialLvl2, 1);
-    if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter()) {
-        arrow->Object().SetActive(false);
-        arrow->ResetArrow();
-    }
+    PutArrowAway();
     Services::Get().analytics->Send("Finished Blue Monster Ball Tutorial");
 }
 
