@@ -11,6 +11,7 @@ public:
 
     static void Describe(TypeBuilder<MonsterSpawner>& t) { t.Name("MonsterSpawner"); }
 
+    void StopSpawning() {}
     GameObject* GetShakerGrass() const { return grassShaking.Get(); }
 };
 

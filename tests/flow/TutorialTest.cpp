@@ -92,6 +92,9 @@ struct TutorialWorld : TestWorld {
         manager->map = *map;
         manager->handTutorial = hand;
         scene.Load();
+        // The tests choose the shaking patches themselves.
+        for (GameObject* field : {startField, plotField})
+            field->GetBehaviour<MonsterSpawner>()->StopSpawning();
     }
 
     GameObject& Field(const char* name, GameObject& parent, Vec3 at) {
