@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "economy/CoinNumberController.h"
-#include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
@@ -31,6 +30,8 @@ constexpr double kStuckAfter = 0.5;
 constexpr double kTapAgainAfter = 0.5;  // a button that stays after a tap is tapped again after this
 constexpr double kReaction = 0.25;      // from seeing a button to tapping it
 constexpr float kClearance = 0.1f;      // kept between the walker and what it walks past
+constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
+constexpr int kLevel1Hint = 1;          // the level-1 buy button's child: its tutorial marker
 
 Vec2 Ground(const GameObject& o) {
     const Vec3 p = o.Position();
@@ -99,6 +100,13 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
     return true;
 }
 
+bool Bot::MonsterNear(const Scene& scene) const {
+    for (const GameObject* monster : scene.FindAllWithTag(names::kMonsterTag))
+        if (monster->ActiveInHierarchy() && glm::distance(Ground(*monster), Here()) < kMonsterAtHand)
+            return true;
+    return false;
+}
+
 void Bot::Decide(Scene& scene) {
     MainCharacterController* c = MainCharacterController::instance;
     GameManager* manager = GameManager::instance;
@@ -117,26 +125,27 @@ void Bot::Decide(Scene& scene) {
         tutorialFinishedAt = now;
     tutorialState = std::string(TutorialStateName(state));
 
-    // A monster offered: the capture button.
-    GameObject* panel = c->buttons.Get();
-    if (c->currentMonster && panel && TapIfShown(scene, panel->Child(0), "tap the capture button"))
+    // A monster offered: the capture button shows.
+    if (GameObject* panel = c->buttons.Get();
+        panel && TapIfShown(scene, panel->Child(0), "tap the capture button"))
         return;
-    if (c->currentMonster || c->catchingHyperMonster || c->throwingBall) {
+    // One at hand is on offer or being caught: stand still until it has gone into the ball.
+    if (MonsterNear(scene)) {
         stick.reset();
         Note("wait for the catch");
         return;
     }
 
-    // The shop open: a level-1 ball ends the tutorial, the free level-2 ball the level-2 tutorial.
-    if (const GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy()) {
-        const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
-        if (manager->AmITutorial() && HyperballController::instance && coins >= HyperballController::kPrice &&
-            TapIfShown(scene, HyperballController::instance->button.Get(), "buy a level-1 ball"))
-            return;
-        if (manager->AmISecondLevelBallsTutorial() && Hyperball2Controller::instance &&
-            TapIfShown(scene, Hyperball2Controller::instance->button.Get(), "take the free level-2 ball"))
-            return;
-    }
+    // The shop open, its level-1 button marked for the tutorial: a ball bought ends it.
+    if (const GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy())
+        if (const HyperballController* level1 = HyperballController::instance) {
+            GameObject* buy = level1->button.Get();
+            const GameObject* hint = buy ? buy->Child(kLevel1Hint) : nullptr;
+            const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
+            if (hint && hint->ActiveInHierarchy() && coins >= HyperballController::kPrice &&
+                TapIfShown(scene, buy, "buy a level-1 ball"))
+                return;
+        }
 
     // Follow the arrow.
     const GameObject* arrowObject = c->arrow.Get();
