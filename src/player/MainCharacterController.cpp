@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "monsters/MonsterSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/PhysicsWorld.h"
@@ -75,6 +76,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
             return c.GetScene().LayerMask({"Floor"}) ? std::string()
                                                      : std::string("no layer is named \"Floor\"");
         });
+    DescribeCapture(t);
 }
 
 void MainCharacterController::OnCreate() {
@@ -94,6 +96,12 @@ void MainCharacterController::OnStart() {
 }
 
 void MainCharacterController::OnFrame() {
+    // The monster of a running capture vanished before its catch was counted: nothing will end the
+    // capture, so end it here.
+    if (catchingHyperMonster && !ballTarget.Get() && ballTarget.GetScene()) {
+        ballTarget = {};
+        StopCatching();
+    }
     if (catchingHyperMonster || throwingBall)
         return;
     OverallMovement();
@@ -166,6 +174,9 @@ void MainCharacterController::FinishRunning() {
     if (GameObject* monster = currentMonster.Get()) {
         KillTweens(*monster);
         GetScene().Destroy(*monster, 0.2f);
+        if (GameObject* parent = monster->Parent())
+            if (MonsterSpawner* spawner = parent->GetBehaviour<MonsterSpawner>())
+                spawner->DecCreaturesSpawned();
     }
     currentMonster = {};
     catchingHyperMonster = false;
@@ -173,6 +184,9 @@ void MainCharacterController::FinishRunning() {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
+    if (GameObject* parent = monster.Parent())
+        if (MonsterSpawner* spawner = parent->GetBehaviour<MonsterSpawner>())
+            spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);
 }
 
