@@ -43,6 +43,7 @@ public:
     void BeginMonsterBehaviour();
     // Between CaptureMe and FinishCapture.
     bool BeingCaught() const { return capturing && !finished; }
+    bool Caught() const { return finished; }
 
 private:
     Routine FinishFirstWalk();
