@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/CatchWorld.h"
 #include "platform/UiSystem.h"
+#include "support/CatchWorld.h"
 
 namespace mm::test {
 namespace {
@@ -76,9 +76,9 @@ TEST(Capture, TheBallChosenForEachKindAndStock) {
         bool throws;
     };
     const Case cases[] = {
-        {2, 3, 0, false, 0, true},  {2, 0, 3, false, 1, true}, {1, 0, 0, false, 0, false},
+        {2, 3, 0, false, 0, true},   {2, 0, 3, false, 1, true}, {1, 0, 0, false, 0, false},
         {5, 10, 0, false, 1, false}, {5, 0, 2, false, 1, true}, {7, 1, 0, true, 0, true},
-        {7, 0, 0, true, 0, false},  {0, 2, 2, false, 0, true},
+        {7, 0, 0, true, 0, false},   {0, 2, 2, false, 0, true},
     };
     for (const Case& c : cases) {
         CatchWorld w({.level1 = c.l1, .level2 = c.l2});

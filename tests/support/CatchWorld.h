@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "support/TestWorld.h"
 #include "economy/BezierTween.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
@@ -30,6 +29,7 @@
 #include "player/MainCharacterController.h"
 #include "presentation/RotatorController.h"
 #include "presentation/TransformFollower.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 
@@ -44,7 +44,8 @@ struct CatchSetup {
 };
 
 struct CatchWorld : TestWorld {
-    static constexpr float kFieldZ = 3;  // every patch stands here, so walking north enters the one that shakes
+    static constexpr float kFieldZ =
+        3;  // every patch stands here, so walking north enters the one that shakes
 
     explicit CatchWorld(CatchSetup setup = {}) {
         if (!setup.tutorial)
@@ -138,9 +139,11 @@ struct CatchWorld : TestWorld {
         notice->SetActive(false);
         scene.CreateObject("Ball", &scene.CreateObject("Panel", notice)).AddBehaviour<Image>();
         BuildCharacter();
-        captureButton->AddBehaviour<Button>().onClick.push_back(
-            OperationBinding::Bind(character->Object(), TypeOf<MainCharacterController>(), "TryCaptureMonster"));
+        captureButton->AddBehaviour<Button>().onClick.push_back(OperationBinding::Bind(
+            character->Object(), TypeOf<MainCharacterController>(), "TryCaptureMonster"));
         scene.Load();
+        // A later plot starts shut during the tutorial; its field is shown as if it had been bought.
+        meadow.SetActive(true);
     }
 
     void MonsterTemplate(int kind) {
@@ -183,8 +186,11 @@ struct CatchWorld : TestWorld {
         throwClip.length = 0.6f;
         throwClip.events.push_back({0.25f, "ThrowBall", 0});
         animator.clips.push_back(throwClip);
-        animator.states = {{"Idle", "", "Idle", ""},   {"Move", "", "Move", ""}, {"Catch", "Throw", "Catch", "Idle"},
-                           {"No", "", "No", ""},       {"Happy", "", "Happy", ""}};
+        animator.states = {{"Idle", "", "Idle", ""},
+                           {"Move", "", "Move", ""},
+                           {"Catch", "Throw", "Catch", "Idle"},
+                           {"No", "", "No", ""},
+                           {"Happy", "", "Happy", ""}};
         GameObject& hand = scene.CreateObject("Ball Spawn", &hero);
         hand.localPosition = {0.4f, 1.3f, 0.4f};
         character = &hero.AddBehaviour<MainCharacterController>();
@@ -225,7 +231,8 @@ struct CatchWorld : TestWorld {
     GrassController* Shaking() const {
         for (int row = 1; row <= 2; ++row)
             for (int p = 1; p < 5; ++p)
-                if (GrassController* g = field->Child(row)->Child(p)->GetBehaviour<GrassController>(); g->shaking)
+                if (GrassController* g = field->Child(row)->Child(p)->GetBehaviour<GrassController>();
+                    g->shaking)
                     return g;
         return nullptr;
     }
@@ -252,7 +259,8 @@ struct CatchWorld : TestWorld {
     int Balls() const { return RootsNamed("Ball 0") + RootsNamed("Ball 1"); }
     // A monster of `kind` put straight onto the field, counted as pending, at `at`.
     GameObject& PlaceMonster(int kind, Vec3 at) {
-        GameObject& m = scene.Instantiate(scene.FindTemplate("Monster " + std::to_string(kind)), at, kNoRotation, field);
+        GameObject& m =
+            scene.Instantiate(scene.FindTemplate("Monster " + std::to_string(kind)), at, kNoRotation, field);
         m.layer = names::kMonsterLayer;
         ++spawner->currentCreatures;
         Step();
