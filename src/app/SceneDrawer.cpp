@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "flow/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -89,7 +90,7 @@ public:
           list(l),
           camera(Camera::Main(s)),
           physics(s.GetSystem<PhysicsWorld>()),
-          floorMask(s.LayerMask({"Floor"})) {}
+          floorMask(s.LayerMask({names::kFloorLayer})) {}
 
     void World() {
         if (camera) {

@@ -4,11 +4,6 @@
 
 namespace mm {
 
-void BezierTween::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 void BezierTween::StartBezier(GameObject& flying, Vec3 initPoint, Vec3 midPoint, Vec3 endPoint,
                               float timeToReach) {
     StartRoutine(BezierCurvePos(ObjectRef(flying), initPoint, midPoint, endPoint, timeToReach));

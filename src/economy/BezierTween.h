@@ -10,10 +10,9 @@ class BezierTween : public BehaviourOf<BezierTween> {
 public:
     static inline BezierTween* instance = nullptr;  // set when first started
 
-    static void Describe(TypeBuilder<BezierTween>& t) { t.Name("BezierTween"); }
-
-    void OnStart() override { instance = this; }
-    void OnDestroy() override;
+    static void Describe(TypeBuilder<BezierTween>& t) {
+        t.Name("BezierTween").Single(&instance, InstanceMoment::FirstStart);
+    }
 
     void StartBezier(GameObject& flying, Vec3 initPoint, Vec3 midPoint, Vec3 endPoint, float timeToReach);
     static Vec3 CalculateQuadraticBezierPoint(float t, Vec3 p0, Vec3 p1, Vec3 p2);

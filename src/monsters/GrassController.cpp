@@ -13,6 +13,7 @@ constexpr float kStraighten = 0.2f;
 void GrassController::Describe(TypeBuilder<GrassController>& t) {
     t.Name("GrassController")
         .Operation(std::string(names::kDoTHeTing), &GrassController::DoTHeTing)
+        .CallsLater(names::kDoTHeTing)
         .Rule("the patch sits in a row of a spawner", [](const GrassController& g) {
             const GameObject* row = g.Object().Parent();
             const GameObject* spawner = row ? row->Parent() : nullptr;
