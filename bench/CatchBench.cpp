@@ -6,6 +6,7 @@
 #include "ShippedGame.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "monsters/CreatureController.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -29,7 +30,7 @@ void BM_ShippedGameWanderingMonsters(benchmark::State& state) {
         const Vec3 at =
             centre + Vec3(services.random.Range(-3.0f, 3.0f), 1.26f, services.random.Range(-1.8f, 1.8f));
         GameObject& monster = scene.Instantiate(kind, at, kNoRotation, &field);
-        monster.layer = 6;
+        monster.layer = names::kMonsterLayer;
         monster.GetBehaviour<CreatureController>()->BeginMonsterBehaviour();
     }
     // The character stands still; the fields settle at their limits.

@@ -24,7 +24,7 @@ std::string MonsterState(const GameObject& monster, const CreatureController& cr
         return "caught";
     if (creature.BeingCaught())
         return "capturing";
-    return monster.layer == 6 ? "offered" : "released";
+    return monster.layer == names::kMonsterLayer ? "offered" : "released";
 }
 
 // Every spawner's live monsters and shaking patches, so a script or a bot can find them.

@@ -55,7 +55,7 @@ std::string TemplateRule(const CreatureController& c) {
         return "it is tagged \"" + o.tag + "\", not \"Monster\"";
     if (!o.GetBehaviour<Animator>())
         return std::string("its root has no Animator");
-    const GameObject* body = o.Child(0);
+    const GameObject* body = o.Child(names::kMonsterBody);
     if (!body || !body->GetBehaviour<MeshRenderer>())
         return std::string("its child 0 has no MeshRenderer to turn white");
     if (!c.endPoint || !c.endPoint->IsChildOf(o))
@@ -64,7 +64,7 @@ std::string TemplateRule(const CreatureController& c) {
         return std::string("indicator is not set to a marker with a RotatorController");
     const Image* capture = c.captureSprite.Get();
     const GameObject* frame = capture ? capture->Object().Parent() : nullptr;
-    const GameObject* area = frame ? frame->Child(1) : nullptr;
+    const GameObject* area = frame ? frame->Child(names::kRightArea) : nullptr;
     const GameObject* ring = frame ? frame->Parent() : nullptr;
     if (!area || !area->GetBehaviour<Image>() || !ring || ring->ChildCount() < 3 ||
         capture->Object().ChildCount() < 2)
@@ -136,8 +136,8 @@ Routine CreatureController::CompleteTheLoop() {
 Vec3 CreatureController::CreateRandomPos() {
     const Vec3 here = Object().Position();
     const GameObject* area = Object().Parent();
-    const GameObject* from = area ? area->Child(0) : nullptr;
-    const GameObject* to = area ? area->Child(3) : nullptr;
+    const GameObject* from = area ? area->Child(names::kWanderFrom) : nullptr;
+    const GameObject* to = area ? area->Child(names::kWanderTo) : nullptr;
     if (!from || !to || from->ChildCount() == 0 || to->ChildCount() == 0) {
         currentPos = here;
         return here;
@@ -194,7 +194,7 @@ void CreatureController::SetBallIndex(int ballIndex) {
     // The ring's hit arc is the fill of the right-area image, child 1 of the capture image's parent.
     const Image* capture = captureSprite.Get();
     const GameObject* frame = capture ? capture->Object().Parent() : nullptr;
-    const GameObject* area = frame ? frame->Child(1) : nullptr;
+    const GameObject* area = frame ? frame->Child(names::kRightArea) : nullptr;
     if (Image* arc = area ? area->GetBehaviour<Image>() : nullptr)
         arc->SetFillAmount(arc->FillAmount() * factor);
 }
@@ -221,12 +221,12 @@ void CreatureController::CaptureMe() {
     GameObject& self = Object();
     GameObject& b = GetScene().Instantiate(hero->hyperBalls[myBallIndex], self.Position(), self.Rotation());
     ball = b;
-    GameObject* lid = b.Child(0);
-    for (int part = 0; part < 2; ++part)
+    GameObject* lid = b.Child(names::kBallLid);
+    for (int part : {names::kBallLid, names::kBallBase})
         if (GameObject* p = b.Child(part))
             p->SetRotation(kNoRotation);
     self.layer = names::kDefaultLayer;
-    if (GameObject* back = b.Child(2))
+    if (GameObject* back = b.Child(names::kBallBack))
         back->SetActive(false);
 
     TweenMove(b, Axis::Y, self.Position().y + kBallRise, kRiseDuration);
@@ -248,7 +248,7 @@ void CreatureController::CaptureMe() {
 
 void CreatureController::StartFinish(GameObject& b) {
     GameObject& self = Object();
-    if (GameObject* lid = b.Child(0))
+    if (GameObject* lid = b.Child(names::kBallLid))
         TweenRotate(*lid, {0, 0, 0}, kCloseDuration);
     TweenPunchRotation(b, {0, 0, kRockDegrees}, kRockDuration, 10, 1)
         .SetDelay(kFirstRockAt)
@@ -263,7 +263,7 @@ void CreatureController::StartFinish(GameObject& b) {
         .SetOwner(self)
         .OnStart([ref = ObjectRef(b)] {
             if (GameObject* o = ref.Get())
-                if (GameObject* shown = o->Child(2))
+                if (GameObject* shown = o->Child(names::kBallBack))
                     shown->SetActive(true);
         })
         .OnComplete([this] { FinishCapture(); });
@@ -291,7 +291,7 @@ void CreatureController::CatchVFX() {
 }
 
 void CreatureController::TurnWhite() {
-    if (GameObject* body = Object().Child(0))
+    if (GameObject* body = Object().Child(names::kMonsterBody))
         if (MeshRenderer* mesh = body->GetBehaviour<MeshRenderer>())
             mesh->SetMaterial(whiteMat);
 }

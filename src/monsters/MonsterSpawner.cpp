@@ -15,10 +15,10 @@ namespace mm {
 namespace {
 constexpr float kSignHeight = 2;
 constexpr float kSignGrow = 0.3f;
-constexpr int kFirstRow = 1;
-constexpr int kRowsEnd = 3;  // rows 1 and 2
-constexpr int kFirstPatch = 1;
-constexpr int kPatchesEnd = 5;  // patches 1 to 4
+using names::kFirstPatch;
+using names::kFirstRow;
+using names::kPatchesEnd;
+using names::kRowsEnd;
 
 void DestroyIfAlive(Scene& scene, const ObjectRef& ref) {
     if (GameObject* o = ref.Get())
@@ -30,7 +30,7 @@ std::string LayoutRule(const MonsterSpawner& s) {
     if (o.ChildCount() < 4)
         return "it has " + std::to_string(o.ChildCount()) +
                " children; it needs a wander corner at 0, rows at 1 and 2 and a wander corner at 3";
-    if (o.Child(0)->ChildCount() < 1 || o.Child(3)->ChildCount() < 1)
+    if (o.Child(names::kWanderFrom)->ChildCount() < 1 || o.Child(names::kWanderTo)->ChildCount() < 1)
         return "children 0 and 3 must each hold a wander corner";
     for (int row = kFirstRow; row < kRowsEnd; ++row) {
         const GameObject& r = *o.Child(row);

@@ -85,7 +85,7 @@ std::string CaptureRule(const MainCharacterController& c) {
     if (!c.ballSpawn)
         return std::string("ballSpawn is not set");
     const GameObject* panel = c.buttons.Get();
-    const GameObject* button = panel ? panel->Child(0) : nullptr;
+    const GameObject* button = panel ? panel->Child(names::kCaptureButton) : nullptr;
     if (!button || !button->GetBehaviour<Image>() || !button->GetBehaviour<Button>() || !button->Child(0))
         return std::string(
             "buttons needs the capture button at child 0, with an Image, a Button and its hint");
@@ -98,8 +98,8 @@ std::string CaptureRule(const MainCharacterController& c) {
 }  // namespace
 
 void MainCharacterController::DescribeCapture(TypeBuilder<MainCharacterController>& t) {
-    t.Operation("TryCaptureMonster", &MainCharacterController::TryCaptureMonster)
-        .Operation("ThrowBall", &MainCharacterController::ThrowBall)
+    t.Operation(std::string(names::kTryCaptureMonster), &MainCharacterController::TryCaptureMonster)
+        .Operation(std::string(names::kThrowBall), &MainCharacterController::ThrowBall)
         .Operation("TryToThrowTheBall", &MainCharacterController::TryToThrowTheBall)
         .Rule("the capture's balls, pictures, effects, panel and notice", CaptureRule);
 }
@@ -121,7 +121,7 @@ void MainCharacterController::StartTheCapture(GameObject& monster) {
         panel->SetActive(true);
     if (const CreatureController* creature = monster.GetBehaviour<CreatureController>())
         CanThrowBall(creature->myIndex, false);
-    GameObject* button = panel ? panel->Child(0) : nullptr;
+    GameObject* button = panel ? panel->Child(names::kCaptureButton) : nullptr;
     if (GameObject* hint = button ? button->Child(0) : nullptr)
         hint->SetActive(InTutorial());
     if (ballIndex >= 0 && ballIndex < static_cast<int>(hyperBallsButtons.size()))
