@@ -38,11 +38,6 @@ constexpr float kReturnDuration = 0.3f;
 constexpr float kEffectLife = 1;
 constexpr float kDestroyAfter = 0.5f;
 
-MonsterSpawner* SpawnerOf(const GameObject& monster) {
-    const GameObject* parent = monster.Parent();
-    return parent ? parent->GetBehaviour<MonsterSpawner>() : nullptr;
-}
-
 std::string TemplateRule(const CreatureController& c) {
     const GameObject& o = c.Object();
     if (c.myIndex < 0 || c.myIndex >= names::kKinds)
@@ -305,7 +300,7 @@ void CreatureController::FinishCapture() {
     if (hero)
         if (Animator* cheer = hero->Object().GetBehaviour<Animator>())
             cheer->SetTrigger(std::string(names::kHappy));
-    if (MonsterSpawner* spawner = SpawnerOf(Object()))
+    if (MonsterSpawner* spawner = MonsterSpawner::Of(Object()))
         spawner->DecCreaturesSpawned();
     GameManager* manager = GameManager::instance;
     if (manager && manager->AmITutorial() && hero)

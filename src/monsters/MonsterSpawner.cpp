@@ -224,6 +224,11 @@ void MonsterSpawner::SpawnACreature(Vec3 pos, GrassController& patch) {
         controller->TurnIndicatorOnOff(false);
 }
 
+MonsterSpawner* MonsterSpawner::Of(const GameObject& monster) {
+    const GameObject* parent = monster.Parent();
+    return parent ? parent->GetBehaviour<MonsterSpawner>() : nullptr;
+}
+
 void MonsterSpawner::CompleteTheSpawn(GameObject& creature) {
     creature.layer = names::kMonsterLayer;
     if (CreatureController* controller = creature.GetBehaviour<CreatureController>())

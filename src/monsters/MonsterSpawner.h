@@ -47,6 +47,8 @@ public:
     void DecCreaturesSpawned() { --currentCreatures; }
     GameObject* GetShakerGrass() const { return grassShaking.Get(); }
     void CompleteTheSpawn(GameObject& creature);
+    // The spawner that released `monster`: its parent's.
+    static MonsterSpawner* Of(const GameObject& monster);
 
 private:
     Routine SpawnAllies();

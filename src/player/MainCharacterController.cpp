@@ -168,9 +168,8 @@ void MainCharacterController::FinishRunning() {
     if (GameObject* monster = currentMonster.Get()) {
         KillTweens(*monster);
         GetScene().Destroy(*monster, 0.2f);
-        if (GameObject* parent = monster->Parent())
-            if (MonsterSpawner* spawner = parent->GetBehaviour<MonsterSpawner>())
-                spawner->DecCreaturesSpawned();
+        if (MonsterSpawner* spawner = MonsterSpawner::Of(*monster))
+            spawner->DecCreaturesSpawned();
     }
     currentMonster = {};
     catchingHyperMonster = false;
@@ -178,9 +177,8 @@ void MainCharacterController::FinishRunning() {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
-    if (GameObject* parent = monster.Parent())
-        if (MonsterSpawner* spawner = parent->GetBehaviour<MonsterSpawner>())
-            spawner->DecCreaturesSpawned();
+    if (MonsterSpawner* spawner = MonsterSpawner::Of(monster))
+        spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);
 }
 
