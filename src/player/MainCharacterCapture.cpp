@@ -132,15 +132,14 @@ void MainCharacterController::StartTheCapture(GameObject& monster) {
         CaptureFraming();
 }
 
-bool MainCharacterController::CanThrowBall(int creatureIndex, bool checking) {
+bool MainCharacterController::CanThrowBall(int creatureIndex, [[maybe_unused]] bool checking) {
     const int level1 = Level1Balls();
     const int level2 = Level2Balls();
     bool result = false;
     if (creatureIndex >= names::kFirstTier2Kind) {
         ballIndex = kLevel2;
         result = level2 > 0;
-        // The level-2 ball tutorial's hook goes here (checking presses only).
-        (void)checking;
+        // The level-2 ball tutorial's hook belongs here, for checking presses only.
     } else if (level1 > 0) {
         ballIndex = kLevel1;
         result = true;
