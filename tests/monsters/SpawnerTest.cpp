@@ -30,6 +30,16 @@ TEST(Spawner, ThePendingCountHoldsTheFieldAtItsLimit) {
     EXPECT_EQ(w.ShakingCount(), 2);
 }
 
+// A patch drawn again while it shakes counts no second monster: every pending one can be released.
+TEST(Spawner, EveryPendingMonsterHasAShakingPatch) {
+    CatchWorld w({.creaturesLimit = 8, .spawnRate = 0.05f});
+    for (int n = 0; n < 60 * 8; ++n) {
+        w.Step();
+        ASSERT_EQ(w.spawner->currentCreatures, w.ShakingCount()) << "frame " << n;
+    }
+    EXPECT_EQ(w.ShakingCount(), 8) << "the field fills up to its limit";
+}
+
 TEST(Spawner, AShakingPatchReleasesExactlyOneMonsterToThePlayerOrAMonster) {
     for (const char* tag : {"Player", "Monster"}) {
         CatchWorld w;
