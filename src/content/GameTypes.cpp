@@ -14,6 +14,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CreatureController>());
     registry.Add(TypeOf<BezierTween>());
     registry.Add(TypeOf<ObjectGainedController>());
+    registry.Add(TypeOf<ShowerByProximity>());
 }
 
 }  // namespace mm

@@ -48,6 +48,11 @@ inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
 inline constexpr std::string_view kTryCaptureMonster = "TryCaptureMonster";
 inline constexpr std::string_view kThrowBall = "ThrowBall";  // the throw clip's release event
+// The pop-up panels' controls.
+inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
+inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
+inline constexpr std::string_view kActivateMonsterpedia = "ActivateMonsterpedia";
+inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpedia";
 
 // --- object names ---
 inline constexpr std::string_view kBridge = "Bridge";
@@ -83,5 +88,24 @@ inline constexpr int kBallBack = 2;       // shown on the way back
 inline constexpr int kMonsterBody = 0;    // its renderer turns white in the ball
 inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
 inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
+
+// --- selling, the area triggers and the pop-up panels ---
+// From a selling area's parent: the stall's price display, which carries ShowerByProximity.
+inline constexpr std::array kPriceDisplayFromArea{0, 2};
+// Under the price display: the board at child 0, and the board's rows at its child 1.
+inline constexpr int kBoard = 0;
+inline constexpr int kBoardRows = 1;
+// Every pop-up panel object: a screen-wide backdrop image at child 0, the panel at child 1.
+inline constexpr int kPopUpBackdrop = 0;
+inline constexpr int kPopUpPanel = 1;
+// The new-kind panel's child holding one entry per kind (entry k shows kind k).
+inline constexpr int kKindEntries = 2;
+// The book's HUD button: its new-entry badge.
+inline constexpr int kNewEntryBadge = 0;
+// Children of the HUD root shown by ActivateCoins and ActivateCrops, and those ActivateCrops hides
+// below the latter.
+inline constexpr int kHudCoins = 0;
+inline constexpr int kHudCrops = 5;
+inline constexpr std::array kHudCropsHidden{1, 2, 3};
 
 }  // namespace mm::names

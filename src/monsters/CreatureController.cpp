@@ -307,8 +307,8 @@ void CreatureController::FinishCapture() {
         if (GameObject* arrow = hero->arrow.Get())
             if (GameObject* pointer = arrow->Child(0))
                 pointer->SetActive(false);
-    if (manager)
-        manager->SeeIfItFirstTime(myIndex);
+    if (manager && manager->SeeIfItFirstTime(myIndex))
+        manager->ActivateCreaturePopUp(myIndex);
     Services::Get().analytics->Send("Caught Monster Number " + std::to_string(myIndex));
     KillTweens(Object());
     GetScene().Destroy(Object(), kDestroyAfter);

@@ -80,6 +80,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
                        : "no layer is named \"" + std::string(names::kFloorLayer) + "\"";
         });
     DescribeCapture(t);
+    DescribeAreas(t);
 }
 
 void MainCharacterController::OnStart() {

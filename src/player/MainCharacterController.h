@@ -1,7 +1,7 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
-// monster when the character walks away, and the two camera framings (MainCharacterController.cpp);
+// monster when the character walks away and the two camera framings (MainCharacterController.cpp);
 // the capture of a monster: its offer, the choice of ball, the throw and the counting of the catch
-// (MainCharacterCapture.cpp).
+// (MainCharacterCapture.cpp); the reactions to the selling and buying areas.
 #pragma once
 
 #include <vector>
@@ -54,6 +54,10 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The selling and buying areas (MainCharacterAreas.cpp). Physics events, so they come while
+    // walking is suspended too.
+    void OnTriggerEnter(const Contact& contact) override;
+    void OnTriggerLeave(const Contact& contact) override;
 
     void OverallMovement();
     void RunFromMonster();
@@ -76,6 +80,7 @@ public:
 
 private:
     static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
+    static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
     void FinishRunning();
     void SpawnPuff(Vec3 position);

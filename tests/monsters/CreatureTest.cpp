@@ -86,5 +86,22 @@ TEST(Creature, TheCaptureSequenceRunsInOrderAndEndsWithTheMonsterGone) {
     EXPECT_EQ(w.services.analytics->Count("Caught Monster Number 3"), 1);
 }
 
+// The first catch of a kind presents it; a second catch of that kind only counts.
+TEST(Creature, OnlyTheFirstCatchOfAKindOpensItsPopUp) {
+    CatchWorld w;
+    w.spawner->StopSpawning();
+    for (int round = 0; round < 2; ++round) {
+        GameObject& m = w.PlaceMonster(2, {0, 1.26f, 2});
+        w.character->StartTheCapture(m);
+        m.GetBehaviour<CreatureController>()->CaptureMe();
+        ASSERT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster2", 0) == round + 1; }, 120));
+        EXPECT_EQ(w.kindPopUp->ActiveSelf(), round == 0) << "round " << round;
+        EXPECT_EQ(w.kindPopUp->Child(1)->Child(2)->Child(2)->ActiveSelf(), true);
+        EXPECT_EQ(w.services.analytics->Count("Caught Monster Number 2"), round + 1);
+        w.kindPopUp->SetActive(false);
+        w.Run(1.5);
+    }
+}
+
 }  // namespace
 }  // namespace mm::test

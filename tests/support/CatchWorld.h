@@ -128,6 +128,16 @@ struct CatchWorld : TestWorld {
         manager = &scene.CreateObject("GameManager").AddBehaviour<GameManager>();
         manager->map = map;
         manager->gainedCanvas = scene.FindTemplate("Gained");
+        kindPopUp = &scene.CreateObject("New Kind");
+        kindPopUp->SetActive(false);
+        scene.CreateObject("Backdrop", kindPopUp).AddBehaviour<Image>();
+        GameObject& popUpPanel = scene.CreateObject("Panel", kindPopUp);
+        scene.CreateObject("Title", &popUpPanel);
+        scene.CreateObject("Picture", &popUpPanel);
+        GameObject& entries = scene.CreateObject("Entries", &popUpPanel);
+        for (int kind = 0; kind < names::kKinds; ++kind)
+            scene.CreateObject("Kind " + std::to_string(kind), &entries);
+        manager->creaturesPopUp = *kindPopUp;
 
         stick = &scene.CreateObject("Joystick").AddBehaviour<FloatingJoystick>();
         buttons = &scene.CreateObject("Buttons");
@@ -282,6 +292,7 @@ struct CatchWorld : TestWorld {
     GameObject* buttons;
     GameObject* captureButton;
     GameObject* notice;
+    GameObject* kindPopUp;
     MainCharacterController* character;
 };
 
