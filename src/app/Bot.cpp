@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/Button.h"
 #include "platform/CapsuleCollider.h"
@@ -22,9 +23,8 @@ namespace {
 
 constexpr float kWaypointReached = 0.25f;
 constexpr float kArrived = 0.3f;
-constexpr float kByTheField = 2.2f;     // near enough to a field to reach a patch in a few steps
-constexpr float kAtThePatch = 0.7f;     // inside a patch's trigger: a monster comes out
-constexpr double kMonsterComesOut = 3;  // how long to stand still for it after walking into a patch
+constexpr float kByTheField = 2.2f;  // near enough to a field to reach a patch in a few steps
+constexpr float kAtThePatch = 0.7f;  // inside a patch's trigger: a monster comes out
 constexpr double kReplanEvery = 2;
 constexpr double kStuckAfter = 0.5;
 constexpr double kTapAgainAfter = 0.5;  // a button that stays after a tap is tapped again after this
@@ -32,6 +32,19 @@ constexpr double kReaction = 0.25;      // from seeing a button to tapping it
 constexpr float kClearance = 0.1f;      // kept between the walker and what it walks past
 constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
 constexpr int kLevel1Hint = 1;          // the level-1 buy button's child: its tutorial marker
+
+// The first button that shows below `o`, in the order of the tree.
+GameObject* FirstButton(GameObject& o) {
+    if (!o.ActiveInHierarchy())
+        return nullptr;
+    if (o.GetBehaviour<Button>())
+        return &o;
+    for (const ObjectRef& child : o.Children())
+        if (GameObject* c = child.Get())
+            if (GameObject* button = FirstButton(*c))
+                return button;
+    return nullptr;
+}
 
 Vec2 Ground(const GameObject& o) {
     const Vec3 p = o.Position();
@@ -125,6 +138,10 @@ void Bot::Decide(Scene& scene) {
         tutorialFinishedAt = now;
     tutorialState = std::string(TutorialStateName(state));
 
+    // A new kind's pop-up over the screen: a tap closes it.
+    if (GameObject* popUp = manager->creaturesPopUp.Get(); popUp && popUp->ActiveInHierarchy())
+        if (TapIfShown(scene, FirstButton(*popUp), "close the new monster's pop-up"))
+            return;
     // A monster offered: the capture button shows.
     if (GameObject* panel = c->buttons.Get();
         panel && TapIfShown(scene, panel->Child(0), "tap the capture button"))
@@ -135,17 +152,6 @@ void Bot::Decide(Scene& scene) {
         Note("wait for the catch");
         return;
     }
-
-    // The shop open, its level-1 button marked for the tutorial: a ball bought ends it.
-    if (const GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy())
-        if (const HyperballController* level1 = HyperballController::instance) {
-            GameObject* buy = level1->button.Get();
-            const GameObject* hint = buy ? buy->Child(kLevel1Hint) : nullptr;
-            const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
-            if (hint && hint->ActiveInHierarchy() && coins >= HyperballController::kPrice &&
-                TapIfShown(scene, buy, "buy a level-1 ball"))
-                return;
-        }
 
     // Follow the arrow.
     const GameObject* arrowObject = c->arrow.Get();
@@ -159,19 +165,14 @@ void Bot::Decide(Scene& scene) {
     }
     if (const MonsterSpawner* field = target->GetBehaviour<MonsterSpawner>()) {
         GameObject* patch = field->GetShakerGrass();
-        if (patch && ObjectRef(patch) != patchWalkedInto) {
+        if (const GrassController* grass = patch ? patch->GetBehaviour<GrassController>() : nullptr;
+            grass && grass->shaking) {
             if (glm::distance(here, Ground(*patch)) < kAtThePatch) {
-                patchWalkedInto = patch;
-                stoppedAt = now;
                 stick.reset();
                 Note("stop for the monster");
                 return;
             }
             WalkTo(scene, {patch, Ground(*patch), false, "walk into the shaking patch"});
-            return;
-        }
-        if (stoppedAt >= 0 && now - stoppedAt < kMonsterComesOut) {
-            stick.reset();
             return;
         }
         if (glm::distance(here, Ground(*target)) < kByTheField) {
@@ -183,6 +184,17 @@ void Bot::Decide(Scene& scene) {
     } else if (target->tag == names::kSellingAreaTag) {
         WalkTo(scene, {target, Ground(*target), false, "stand in the selling area until the sale is over"});
     } else if (target->tag == names::kBuyingAreasTag) {
+        // In the shop, its level-1 button marked for the tutorial: a ball bought ends it.
+        if (const GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy())
+            if (const HyperballController* level1 = HyperballController::instance) {
+                GameObject* buy = level1->button.Get();
+                const GameObject* hint = buy ? buy->Child(kLevel1Hint) : nullptr;
+                const int coins =
+                    CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
+                if (hint && hint->ActiveInHierarchy() && coins >= HyperballController::kPrice &&
+                    TapIfShown(scene, buy, "buy a level-1 ball"))
+                    return;
+            }
         WalkTo(scene, {target, Ground(*target), false, "walk into the shop"});
     } else {
         WalkTo(scene, {target, Ground(*target), true, "lean on the plot at its price"});

@@ -68,8 +68,6 @@ private:
     double plannedAt = -1;
     Vec2 lastSpot{0, 0};
     double stillSince = 0;
-    ObjectRef patchWalkedInto;
-    double stoppedAt = -1;
 
     // The report.
     std::vector<std::pair<double, std::string>> did;

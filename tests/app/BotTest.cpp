@@ -2,7 +2,11 @@
 // points at, played through input alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -110,6 +114,42 @@ TEST(Bot, PaysForPlotOneAtItsPriceAndWalksOverTheBridgeToItsField) {
     }));
     EXPECT_TRUE(onBridge);
 }
+
+// The whole game from a new installation, through the binary: the bot finishes the tutorial within
+// five minutes of game time, cleanly, and the next launch keeps what it left.
+class BotTutorial : public testing::TestWithParam<int> {};
+
+TEST_P(BotTutorial, FinishesWithinFiveMinutesAndTheNextLaunchKeepsTheProgress) {
+    TempFolder dir;
+    const std::string save = " --save '" + (dir.path / "save.db").string() + "'";
+    const auto play = [&](const std::string& options, const char* dump) {
+        const auto run = RunGame("--headless --seed " + std::to_string(GetParam()) + options + save +
+                                 " --dump-state '" + (dir.path / dump).string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(dir.path / dump);
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json first = play(" --bot --frames 18000", "first.json");
+    EXPECT_EQ(first["store"].value("Tutorial", 1), 0);
+    const auto& events = first["analytics"];
+    std::vector<std::string> milestones;
+    for (const auto& e : events)
+        if (e == "Started Tutorial" || e == "Unlocked Plot 1" || e == "Finished Tutorial")
+            milestones.push_back(e);
+    EXPECT_EQ(milestones,
+              (std::vector<std::string>{"Started Tutorial", "Unlocked Plot 1", "Finished Tutorial"}));
+    for (const auto& line : first["log"])
+        EXPECT_NE(line["level"], "warning") << line["text"];
+    EXPECT_EQ(first["bot"].value("tutorial", ""), "Finished") << first["bot"].dump(2);
+
+    const nlohmann::json next = play(" --frames 60", "next.json");
+    for (const auto& e : next["analytics"])
+        EXPECT_NE(e, "Started Tutorial");
+    for (const char* key : {"Tutorial", "Coins", "HyperballLvl1", "HyperballLvl2", "Plot1"})
+        EXPECT_EQ(next["store"].value(key, -1), first["store"].value(key, -1)) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BotTutorial, testing::Range(1, 11));
 
 }  // namespace
 }  // namespace mm::test
