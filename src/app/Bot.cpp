@@ -132,6 +132,7 @@ void Bot::Decide(Scene& scene) {
     if (!did.empty())
         walked += glm::distance(here, lastPosition);
     lastPosition = here;
+    Observe();
     const TutorialState state = manager->CurrentTutorialState();
     if (state == TutorialState::Finished && !tutorialState.empty() && tutorialState != "Finished" &&
         !tutorialFinishedAt)
@@ -142,6 +143,10 @@ void Bot::Decide(Scene& scene) {
     if (GameObject* popUp = manager->creaturesPopUp.Get(); popUp && popUp->ActiveInHierarchy())
         if (TapIfShown(scene, FirstButton(*popUp), "close the new monster's pop-up"))
             return;
+    if (!manager->AmITutorial()) {
+        PlayOn(scene);
+        return;
+    }
     // A monster offered: the capture button shows.
     if (GameObject* panel = c->buttons.Get();
         panel && TapIfShown(scene, panel->Child(0), "tap the capture button"))
@@ -248,6 +253,7 @@ nlohmann::json Bot::Report() const {
                              {"tutorial", tutorialState}};
     report["tutorialFinishedAt"] =
         tutorialFinishedAt ? nlohmann::json(*tutorialFinishedAt) : nlohmann::json();
+    report["playOn"] = PlayOnReport();
     return report;
 }
 

@@ -8,13 +8,16 @@
 // plot's block at its price until the plot opens; taps the level-1 ball in the shop.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/BotPlan.h"
 #include "app/InputSource.h"
 #include "app/WalkGrid.h"
+#include "flow/SceneNames.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 
@@ -68,6 +71,60 @@ private:
     double plannedAt = -1;
     Vec2 lastSpot{0, 0};
     double stillSince = 0;
+
+    // --- after the tutorial (BotPlayOn.cpp): farm, sell, shop and buy plots ---
+    struct FieldMet {
+        ObjectRef field;
+        unsigned kinds = 0;  // a bit for each kind met there
+        int met = 0;
+    };
+    void PlayOn(Scene& scene);
+    // Reads the counters a player sees and tallies what changed since the last frame.
+    void Observe();
+    BotView View() const;
+    bool OnOffer(Scene& scene, const BotView& view);
+    bool InTheShop(Scene& scene, const BotView& view);
+    void Farm(Scene& scene, const BotView& view);
+    bool Usable(const FieldMet& field, const BotView& view) const;
+    FieldMet& Memory(GameObject& field);
+    bool MonsterComing(const Scene& scene) const;
+    nlohmann::json PlayOnReport() const;
+
+    BotChoice errand;
+    bool onErrand = false;
+    double errandSince = 0;
+    bool shopSeenOpen = false;
+    double holdUntil = 0;  // stands till then: coins of a sale still flying in
+    std::vector<FieldMet> fields;
+    std::vector<ObjectRef> lettingGo;  // monsters on offer it walks away from
+    ObjectRef askedAbout;              // the tier-2 monster it pressed at without a level-2 ball
+    ObjectRef metMonster;              // the last monster on offer, counted in its field's memory
+    double waitingSince = -1;
+    double stalledSince = -1;
+    std::optional<Vec2> detour;
+    double detourSince = 0;
+    ObjectRef stoppedAt;  // the shaking patch it stopped in, and since when
+    double stoppedSince = 0;
+
+    // What it saw change, for the report.
+    bool observed = false;
+    std::array<int, names::kKinds> carriedBefore{};
+    std::array<int, names::kKinds> caught{};
+    int level1Before = 0;
+    int level2Before = 0;
+    int coinsBefore = 0;
+    double coinsChangedAt = 0;
+    double lastSoldAt = -10;
+    unsigned caughtKinds = 0;  // a bit for each kind ever caught
+    int plotsOwned = 0;
+    int monstersSold = 0;
+    int sales = 0;
+    int coinsEarned = 0;
+    int level1Bought = 0;
+    int level2Bought = 0;
+    std::vector<std::pair<int, double>> plotsOpened;
+    std::optional<double> fivePlotsAt;
+    std::optional<double> sixKindsAt;
 
     // The report.
     std::vector<std::pair<double, std::string>> did;

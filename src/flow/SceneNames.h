@@ -72,6 +72,11 @@ inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behi
 inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
 inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
 
+// --- where the bot finds a plot's field: child kPlotMeadow of a plot (map child 1 on), then its
+// child kMeadowField ---
+inline constexpr int kPlotMeadow = 2;
+inline constexpr int kMeadowField = 2;
+
 // --- children of a monster field (a spawner) ---
 inline constexpr int kWanderFrom = 0;  // its last child is one corner of the wander area
 inline constexpr int kFirstRow = 1;    // rows of grass 1 and 2

@@ -105,6 +105,9 @@ void MainCharacterController::DescribeCapture(TypeBuilder<MainCharacterControlle
 }
 
 void MainCharacterController::StartCatchPhase() {
+    // "Idle" cuts a throw clip that has not let go of its ball yet: that throw is off, or the
+    // character would wait for a release that never comes and stand frozen for good.
+    throwingBall = false;
     if (anim)
         anim->SetTrigger(std::string(names::kIdle));
     if (rb)

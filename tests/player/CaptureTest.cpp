@@ -165,6 +165,28 @@ TEST(Capture, APressWithNoMonsterOfferedHidesThePanelAndDoesNothing) {
     EXPECT_FALSE(w.character->catchingHyperMonster);
 }
 
+// Another monster bursting out of the grass while the throw winds up stops the character for it,
+// which cuts the throw clip before the ball leaves the hand: that throw is off, and the monster
+// offered next is thrown at and caught.
+TEST(Capture, AMonsterBurstingOutDuringTheWindUpLeavesTheNextOneCatchable) {
+    CatchWorld w({.creaturesLimit = 2});
+    w.spawner->StopSpawning();
+    GameObject& first = w.PlaceMonster(0, {0, 1.26f, 2});
+    GameObject& second = w.PlaceMonster(1, {1, 1.26f, 2});
+    w.character->StartTheCapture(first);
+    UiSystem::Click(*w.captureButton);
+    w.Step();
+    w.character->StartCatchPhase();  // as a patch releasing a monster does
+    w.Run(1);
+    EXPECT_EQ(w.level1->GetBalls(), 3) << "no ball left the hand";
+    EXPECT_FALSE(w.character->throwingBall);
+    w.character->StartTheCapture(second);
+    UiSystem::Click(*w.captureButton);
+    EXPECT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster1", 0) == 1; }))
+        << "the second is caught";
+    EXPECT_EQ(w.level1->GetBalls(), 2);
+}
+
 // The monster being caught is replaced by a newer one while the ball flies or while it is drawn
 // in: the capture ends, walking resumes, and the spawner's count drops by exactly one.
 TEST(Capture, ACaptureWhoseMonsterIsReplacedEndsCleanly) {
