@@ -85,7 +85,6 @@ private:
     bool OnOffer(Scene& scene, const BotView& view);
     bool InTheShop(Scene& scene, const BotView& view);
     void Farm(Scene& scene, const BotView& view);
-    bool Usable(const FieldMet& field, const BotView& view) const;
     FieldMet& Memory(GameObject& field);
     bool MonsterComing(const Scene& scene) const;
     nlohmann::json PlayOnReport() const;

@@ -1,5 +1,7 @@
 #include "app/BotPlan.h"
 
+#include <algorithm>
+
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/SceneNames.h"
@@ -64,6 +66,35 @@ int BotPlan::NextBall(const BotView& v) {
     if (v.level1 == 0 && v.level2 == 0 && v.coins == 0)
         return 1;  // the free grant
     return 0;
+}
+
+float BotPlan::FieldValue(unsigned kinds, int met, unsigned caughtKinds, int level1, int level2,
+                          std::span<const int> prices) {
+    // A field not seen yet may hold anything.
+    if (met == 0)
+        return level1 > 0 || level2 > 0 ? kUnexplored + kNewKind : 0;
+    float sum = 0;
+    int catchable = 0;
+    bool newKind = false;
+    for (int kind = 0; kind < names::kKinds; ++kind) {
+        if (!(kinds & (1u << kind)))
+            continue;
+        const bool tier2 = kind >= names::kFirstTier2Kind;
+        if (tier2 ? level2 <= 0 : level1 <= 0)
+            continue;
+        const int price = kind < static_cast<int>(prices.size()) ? prices[kind] : 0;
+        sum += static_cast<float>(price - (tier2 ? kLevel2Price : kLevel1Price));
+        ++catchable;
+        newKind = newKind || !(caughtKinds & (1u << kind));
+    }
+    if (catchable == 0)
+        return 0;
+    float value = std::max(1.0f, sum / static_cast<float>(catchable));
+    if (newKind)
+        value += kNewKind;
+    if (met < 4)
+        value += kUnexplored;
+    return value;
 }
 
 Offer BotPlan::Meet(int kind, int level1, int level2, bool level2TutorialDone) {

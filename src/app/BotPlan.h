@@ -4,6 +4,7 @@
 // tested) on their own.
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace mm {
@@ -39,7 +40,10 @@ public:
     static constexpr int kLevel1Low = 2;
     static constexpr int kLevel1Target = 6;
     static constexpr int kLevel2Low = 1;
-    static constexpr int kLevel2Target = 3;
+    static constexpr int kLevel2Target = 5;
+    static constexpr float kCatchCost = 12;  // a catch takes about as long as walking this far
+    static constexpr float kNewKind = 60;    // what a kind not yet in the book adds to a catch
+    static constexpr float kUnexplored = 40;
 
     static BotChoice Next(const BotView& view);
     // The ball to buy next in the open shop: 1, 2, or 0 when done.
@@ -47,6 +51,13 @@ public:
     // A level-2 ball only where a level-1 ball will not do; the first tier-2 kind met without one
     // is asked for once, which starts the level-2 ball tutorial and its free ball.
     static Offer Meet(int kind, int level1, int level2, bool level2TutorialDone);
+    // What a catch on a field is worth to it, from the kinds met there (a bit each) in `met`
+    // monsters so far: the mean of their prices less the ball each takes, over the kinds its balls
+    // can catch, and more for kinds not yet in the book or a field hardly seen. 0: nothing to catch.
+    static float FieldValue(unsigned kinds, int met, unsigned caughtKinds, int level1, int level2,
+                            std::span<const int> prices);
+    // How much a walk of `distance` to a field of `value` is worth making: lower is better.
+    static float Score(float distance, float value) { return (distance + kCatchCost) / value; }
     // The cheapest plot for sale, or nullptr.
     static const BotView::PlotForSale* Cheapest(const BotView& view);
 };

@@ -195,12 +195,6 @@ Bot::FieldMet& Bot::Memory(GameObject& field) {
     return fields.back();
 }
 
-bool Bot::Usable(const FieldMet& f, const BotView& v) const {
-    if (f.met == 0)
-        return v.level1 > 0 || v.level2 > 0;
-    return (v.level1 > 0 && (f.kinds & kTier1Kinds)) || (v.level2 > 0 && (f.kinds & ~kTier1Kinds));
-}
-
 bool Bot::MonsterComing(const Scene& scene) const {
     for (GameObject* monster : scene.FindAllWithTag(names::kMonsterTag)) {
         if (!monster->ActiveInHierarchy() || glm::distance(Flat(*monster), Here()) >= kMonsterAtHand)
@@ -276,20 +270,18 @@ void Bot::Farm(Scene& scene, const BotView& v) {
     GameObject* bestPatch = nullptr;
     GameObject* bestField = nullptr;
     float patchScore = 0, fieldScore = 0;
+    const std::span<const int> prices =
+        manager.dB ? std::span<const int>(manager.dB->monsterPrices) : std::span<const int>();
     for (int plot = 0; plot < PlotCount(manager); ++plot) {
         GameObject* field = FieldOf(manager, plot);
         if (!field || !field->ActiveInHierarchy() || !field->GetBehaviour<MonsterSpawner>())
             continue;
         const FieldMet& memory = Memory(*field);
-        if (!Usable(memory, v))
+        const float value =
+            BotPlan::FieldValue(memory.kinds, memory.met, caughtKinds, v.level1, v.level2, prices);
+        if (value <= 0)
             continue;
-        // New kinds fill the book; kinds worth a level-2 ball pay more.
-        float weight = 1;
-        if (memory.met < 4 || (memory.kinds & ~caughtKinds))
-            weight *= 0.5f;
-        if (v.level2 > 0 && (memory.kinds & ~kTier1Kinds))
-            weight *= 0.6f;
-        const float toField = glm::distance(here, Flat(*field)) * weight;
+        const float toField = BotPlan::Score(glm::distance(here, Flat(*field)), value);
         if (!bestField || toField < fieldScore) {
             bestField = field;
             fieldScore = toField;
@@ -300,7 +292,7 @@ void Bot::Farm(Scene& scene, const BotView& v) {
                 const GrassController* grass = patch ? patch->GetBehaviour<GrassController>() : nullptr;
                 if (!grass || !grass->shaking)
                     continue;
-                const float score = glm::distance(here, Flat(*patch)) * weight;
+                const float score = BotPlan::Score(glm::distance(here, Flat(*patch)), value);
                 if (!bestPatch || score < patchScore) {
                     bestPatch = patch;
                     patchScore = score;
