@@ -14,6 +14,7 @@
 #include "app/WalkGrid.h"
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
+#include "flow/SaveKeys.h"
 #include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
 #include "player/MainCharacterController.h"
@@ -150,6 +151,51 @@ TEST_P(BotTutorial, FinishesWithinFiveMinutesAndTheNextLaunchKeepsTheProgress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BotTutorial, testing::Range(1, 11));
+
+// After the tutorial the bot plays on through input alone: well within ten minutes of game time it
+// has been through the level-2 ball tutorial, sold, bought balls of both levels, bought the cheapest
+// plots for sale first, and owns five plots with six kinds caught. Counted in frames, on seed 1.
+TEST(Bot, PlaysOnToFivePlotsAndSixKinds) {
+    BotGame g;
+    const Store& store = *g.game->GetServices().store;
+    const auto count = [&](std::string_view key, int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i)
+            n += store.GetInt(keys::IndexedKey(key, i), 0) == 1;
+        return n;
+    };
+    const auto goal = [&] {
+        return count(keys::kPlot, 1, 11) >= 5 && count(keys::kMonsterCaught, 0, 14) >= 6;
+    };
+    ASSERT_TRUE(g.PlayUntil(goal, 600)) << g.bot.Report()["playOn"].dump();
+
+    g.PlayUntil([] { return false; }, 2 * kFixedStep);  // the bot sees the last change
+    const nlohmann::json report = g.bot.Report();
+    const nlohmann::json& playOn = report["playOn"];
+    EXPECT_EQ(report["tutorial"], "Finished");
+    EXPECT_EQ(store.GetInt(keys::kTutorialLvl2, 0), 1);
+    const Analytics& analytics = *g.game->GetServices().analytics;
+    EXPECT_EQ(analytics.Count("Started Blue Monster Ball Tutorial"), 1)
+        << "asked once, at its first tier-2 kind";
+    EXPECT_EQ(analytics.Count("Finished Blue Monster Ball Tutorial"), 1);
+    EXPECT_GE(playOn["sales"].get<int>(), 3);
+    EXPECT_GT(playOn["ballsBought"]["level1"].get<int>(), 0);
+    EXPECT_GT(playOn["ballsBought"]["level2"].get<int>(), 1) << "the free one and bought ones";
+    // Plots 1 to 5 are the cheapest ones for sale in turn on the shipped map.
+    std::vector<int> opened;
+    for (const auto& p : playOn["plotsOpened"])
+        opened.push_back(p["plot"]);
+    EXPECT_EQ(opened, (std::vector<int>{1, 2, 3, 4, 5}));
+    // Every catch is either sold or still carried.
+    int caught = 0, carried = 0;
+    for (const auto& [kind, n] : playOn["catchesByKind"].items())
+        caught += n.get<int>();
+    for (int kind = 0; kind < names::kKinds; ++kind)
+        carried += store.GetInt(keys::IndexedKey(keys::kMonster, kind), 0);
+    EXPECT_EQ(caught, playOn["monstersSold"].get<int>() + carried);
+    for (const auto& line : g.game->GetServices().log.Lines())
+        EXPECT_NE(line.level, Log::Level::Warning) << line.text;
+}
 
 }  // namespace
 }  // namespace mm::test
