@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -217,8 +219,11 @@ TEST(Tutorial, EachTransitionFiresOnItsGuardFromAnyState) {
         [](TutorialWorld& w) { w.Catch(0); },                   // Sell
         [](TutorialWorld& w) { w.SaleEnds(); },                 // Buy plot 1
         [](TutorialWorld& w) { w.manager->CreateThePlot(1); },  // Catch on plot 1
-        [](TutorialWorld& w) { w.Catch(1), w.Catch(2); },       // Sell
-        [](TutorialWorld& w) { w.SaleEnds(); },                 // Buy a ball
+        [](TutorialWorld& w) {
+            w.Catch(1);
+            w.Catch(2);
+        },                                       // Sell
+        [](TutorialWorld& w) { w.SaleEnds(); },  // Buy a ball
     };
     struct Case {
         const char* name;
@@ -257,7 +262,10 @@ TEST(Tutorial, GuardsThatDoNotHoldLeaveTheStateAsItIs) {
     const Case cases[] = {
         {"a second catch on the starting plot counts 2, not more than 2",
          {},
-         [](TutorialWorld& w) { w.Catch(3), w.Catch(3); },
+         [](TutorialWorld& w) {
+             w.Catch(3);
+             w.Catch(3);
+         },
          TutorialState::CatchAtStart,
          true},
         {"a first catch of kind 0 in single-ball mode",
