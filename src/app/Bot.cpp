@@ -33,16 +33,18 @@ constexpr float kClearance = 0.1f;      // kept between the walker and what it w
 constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
 constexpr int kLevel1Hint = 1;          // the level-1 buy button's child: its tutorial marker
 
-// The first button that shows below `o`, in the order of the tree.
-GameObject* FirstButton(GameObject& o) {
+// The button below `o` that shows and calls `operation`: a close control, found by what it does.
+GameObject* ButtonThatCalls(GameObject& o, std::string_view operation) {
     if (!o.ActiveInHierarchy())
         return nullptr;
-    if (o.GetBehaviour<Button>())
-        return &o;
+    if (const Button* button = o.GetBehaviour<Button>())
+        for (const OperationBinding& call : button->onClick)
+            if (call.operation && call.operation->name == operation)
+                return &o;
     for (const ObjectRef& child : o.Children())
         if (GameObject* c = child.Get())
-            if (GameObject* button = FirstButton(*c))
-                return button;
+            if (GameObject* found = ButtonThatCalls(*c, operation))
+                return found;
     return nullptr;
 }
 
@@ -113,6 +115,12 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
     return true;
 }
 
+bool Bot::PointsAtTheShop() const {
+    const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
+    const GameObject* target = arrow && arrow->Object().ActiveInHierarchy() ? arrow->target.Get() : nullptr;
+    return target && target->tag == names::kBuyingAreasTag;
+}
+
 bool Bot::MonsterNear(const Scene& scene) const {
     for (const GameObject* monster : scene.FindAllWithTag(names::kMonsterTag))
         if (monster->ActiveInHierarchy() && glm::distance(Ground(*monster), Here()) < kMonsterAtHand)
@@ -140,7 +148,13 @@ void Bot::Decide(Scene& scene) {
 
     // A new kind's pop-up over the screen: a tap closes it.
     if (GameObject* popUp = manager->creaturesPopUp.Get(); popUp && popUp->ActiveInHierarchy())
-        if (TapIfShown(scene, FirstButton(*popUp), "close the new monster's pop-up"))
+        if (TapIfShown(scene, ButtonThatCalls(*popUp, names::kDeactivateCreaturePopUp),
+                       "close the new monster's pop-up"))
+            return;
+    // The shop left open once the arrow no longer points at it: closed.
+    if (GameObject* shop = manager->hyperballPopUp.Get();
+        shop && shop->ActiveInHierarchy() && !PointsAtTheShop())
+        if (TapIfShown(scene, ButtonThatCalls(*shop, names::kDeactivateHyperballPopUp), "close the shop"))
             return;
     // A monster offered: the capture button shows.
     if (GameObject* panel = c->buttons.Get();

@@ -41,6 +41,7 @@ private:
     void Decide(Scene& scene);
     bool TapIfShown(Scene& scene, GameObject* button, const char* what);
     bool MonsterNear(const Scene& scene) const;
+    bool PointsAtTheShop() const;
     void WalkTo(Scene& scene, const Goal& goal);
     void Note(const std::string& what);
     Vec2 Here() const;
