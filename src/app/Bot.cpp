@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "economy/CoinNumberController.h"
+#include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
@@ -23,28 +24,20 @@ namespace {
 
 constexpr float kWaypointReached = 0.25f;
 constexpr float kArrived = 0.3f;
-constexpr float kByTheField = 2.2f;  // near enough to a field to reach a patch in a few steps
-constexpr float kAtThePatch = 0.7f;  // inside a patch's trigger: a monster comes out
+constexpr float kByTheField = 2.4f;       // out of a field's grass, yet within the arrow's reach of it
+constexpr float kAtThePatch = 0.7f;       // inside a patch's trigger: a monster comes out
+constexpr double kMonsterComesOut = 0.5;  // how long it waits in a patch for its monster
+constexpr float kOutOfThePatch = 1.3f;    // clear of a patch's trigger
+constexpr double kStepOutFor = 1.5;       // at most, when the way out is blocked
 constexpr double kReplanEvery = 2;
 constexpr double kStuckAfter = 0.5;
 constexpr double kTapAgainAfter = 0.5;  // a button that stays after a tap is tapped again after this
 constexpr double kReaction = 0.25;      // from seeing a button to tapping it
 constexpr float kClearance = 0.1f;      // kept between the walker and what it walks past
 constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
+constexpr int kFreeBadge = 0;           // a buy button's child: its free badge
 constexpr int kLevel1Hint = 1;          // the level-1 buy button's child: its tutorial marker
-
-// The first button that shows below `o`, in the order of the tree.
-GameObject* FirstButton(GameObject& o) {
-    if (!o.ActiveInHierarchy())
-        return nullptr;
-    if (o.GetBehaviour<Button>())
-        return &o;
-    for (const ObjectRef& child : o.Children())
-        if (GameObject* c = child.Get())
-            if (GameObject* button = FirstButton(*c))
-                return button;
-    return nullptr;
-}
+constexpr double kRefusedAfter = 0.6;   // a capture button still up this long after its tap refused
 
 Vec2 Ground(const GameObject& o) {
     const Vec3 p = o.Position();
@@ -52,6 +45,20 @@ Vec2 Ground(const GameObject& o) {
 }
 
 }  // namespace
+
+GameObject* Bot::ButtonThatCalls(GameObject& o, std::string_view operation) {
+    if (!o.ActiveInHierarchy())
+        return nullptr;
+    if (const Button* button = o.GetBehaviour<Button>())
+        for (const OperationBinding& call : button->onClick)
+            if (call.operation && call.operation->name == operation)
+                return &o;
+    for (const ObjectRef& child : o.Children())
+        if (GameObject* c = child.Get())
+            if (GameObject* found = ButtonThatCalls(*c, operation))
+                return found;
+    return nullptr;
+}
 
 Vec2 Bot::Here() const {
     const GameObject* c = character.Get();
@@ -90,8 +97,9 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
     const Vec2 at = rect->ScreenRect().Center();
     if (ui->HitTest(at).button != button->GetBehaviour<Button>())
         return false;
-    // A thumb goes for a button once it has seen it, where it stays: one laid out this frame may
-    // still move.
+    // It stops to tap. A thumb goes for a button once it has seen it, where it stays: one laid out
+    // this frame may still move.
+    stick.reset();
     if (seenButton != ObjectRef(button) || glm::distance(seenAt, at) > 0.5f) {
         seenButton = button;
         seenAt = at;
@@ -106,11 +114,16 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
     lastTapped = button;
     lastTap = now;
     ++taps;
-    // This frame lets go of the stick, so the walk stops before the press.
-    stick.reset();
+    // This frame the stick is let go, so the walk stops before the press.
     tapAt = at;
     tapFrames = 2;
     return true;
+}
+
+bool Bot::ArrowAtTheShop() const {
+    const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
+    return arrow && arrow->Object().ActiveInHierarchy() && arrow->target &&
+           arrow->target->tag == names::kBuyingAreasTag;
 }
 
 bool Bot::MonsterNear(const Scene& scene) const {
@@ -141,69 +154,134 @@ void Bot::Decide(Scene& scene) {
 
     // A new kind's pop-up over the screen: a tap closes it.
     if (GameObject* popUp = manager->creaturesPopUp.Get(); popUp && popUp->ActiveInHierarchy())
-        if (TapIfShown(scene, FirstButton(*popUp), "close the new monster's pop-up"))
+        if (TapIfShown(scene, ButtonThatCalls(*popUp, names::kDeactivateCreaturePopUp),
+                       "close the new monster's pop-up"))
             return;
+    // The tutorial over, the bot plays on by its own plan (BotPlayOn.cpp).
     if (!manager->AmITutorial()) {
         PlayOn(scene);
         return;
     }
-    // A monster offered: the capture button shows.
-    if (GameObject* panel = c->buttons.Get();
-        panel && TapIfShown(scene, panel->Child(0), "tap the capture button"))
-        return;
-    // One at hand is on offer or being caught: stand still until it has gone into the ball.
-    if (MonsterNear(scene)) {
-        stick.reset();
-        Note("wait for the catch");
-        return;
+    // The shop open: what it came for is bought, then the shop is closed.
+    if (GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy())
+        if (Shop(scene) ||
+            TapIfShown(scene, ButtonThatCalls(*shop, names::kDeactivateHyperballPopUp), "close the shop"))
+            return;
+    // A monster offered: the capture button shows. One still up after its tap was refused (no ball
+    // for it): the bot leaves that monster behind.
+    GameObject* panel = c->buttons.Get();
+    GameObject* capture = panel ? panel->Child(0) : nullptr;
+    const bool offered = capture && capture->ActiveInHierarchy();
+    if (!offered) {
+        captureTappedAt.reset();
+        leaving = false;
+    } else if (captureTappedAt && now - *captureTappedAt > kRefusedAfter) {
+        leaving = true;
+    }
+    if (!leaving) {
+        if (offered && TapIfShown(scene, capture, "tap the capture button")) {
+            if (!captureTappedAt)
+                captureTappedAt = now;
+            return;
+        }
+        // One at hand is on offer or being caught: stand still until it has gone into the ball.
+        if (MonsterNear(scene)) {
+            stick.reset();
+            Note("wait for the catch");
+            return;
+        }
     }
 
     // Follow the arrow.
-    const GameObject* arrowObject = c->arrow.Get();
-    const TutorialArrowController* arrow =
-        arrowObject ? arrowObject->GetBehaviour<TutorialArrowController>() : nullptr;
-    GameObject* target = arrow && arrowObject->ActiveInHierarchy() ? arrow->target.Get() : nullptr;
-    if (!target) {
+    const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
+    GameObject* target = arrow && arrow->Object().ActiveInHierarchy() ? arrow->target.Get() : nullptr;
+    if (target)
+        GoTo(scene, *target, "the arrow");
+    else if (GameObject* selling = leaving ? scene.FindWithTag(names::kSellingAreaTag) : nullptr)
+        GoTo(scene, *selling, "its own");
+    else {
         stick.reset();
-        Note(state == TutorialState::Finished ? "stand: the tutorial is over" : "stand: no arrow to follow");
-        return;
+        Note("stand: nothing to do");
     }
-    if (const MonsterSpawner* field = target->GetBehaviour<MonsterSpawner>()) {
+}
+
+void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
+    const Vec2 here = Here();
+    if (const MonsterSpawner* field = target.GetBehaviour<MonsterSpawner>()) {
         GameObject* patch = field->GetShakerGrass();
         if (const GrassController* grass = patch ? patch->GetBehaviour<GrassController>() : nullptr;
             grass && grass->shaking) {
-            if (glm::distance(here, Ground(*patch)) < kAtThePatch) {
-                stick.reset();
-                Note("stop for the monster");
+            const Vec2 at = Ground(*patch);
+            const float off = glm::distance(here, at);
+            // Only a walk into a patch lets its monster out: one that began to shake round the
+            // walker is stepped out of and walked into again.
+            if (steppingOut && off < kOutOfThePatch && now - *inPatchSince < kMonsterComesOut + kStepOutFor) {
+                const Vec2 away = off > 1e-3f ? (here - at) / off : Vec2(0, -1);
+                WalkTo(scene, {patch, at + away * (kOutOfThePatch + kArrived), false,
+                               "step out of the patch to walk in again"});
                 return;
             }
-            WalkTo(scene, {patch, Ground(*patch), false, "walk into the shaking patch"});
+            steppingOut = false;
+            if (off >= kAtThePatch) {
+                inPatchSince.reset();
+                WalkTo(scene, {patch, at, false, "walk into the shaking patch"});
+                return;
+            }
+            if (!inPatchSince)
+                inPatchSince = now;
+            stick.reset();
+            Note("stop for the monster");
+            if (now - *inPatchSince > kMonsterComesOut)
+                steppingOut = true;
             return;
         }
-        if (glm::distance(here, Ground(*target)) < kByTheField) {
+        inPatchSince.reset();
+        // It waits on the camera's side of the field, out of the grass, where it sees every patch.
+        const Vec2 spot = Ground(target) + Vec2(0, -kByTheField);
+        if (glm::distance(here, spot) < kArrived) {
             stick.reset();
             Note("wait by the field for a patch to shake");
             return;
         }
-        WalkTo(scene, {target, Ground(*target), false, "walk to the field the arrow points at"});
-    } else if (target->tag == names::kSellingAreaTag) {
-        WalkTo(scene, {target, Ground(*target), false, "stand in the selling area until the sale is over"});
-    } else if (target->tag == names::kBuyingAreasTag) {
-        // In the shop, its level-1 button marked for the tutorial: a ball bought ends it.
-        if (const GameObject* shop = manager->hyperballPopUp.Get(); shop && shop->ActiveInHierarchy())
-            if (const HyperballController* level1 = HyperballController::instance) {
-                GameObject* buy = level1->button.Get();
-                const GameObject* hint = buy ? buy->Child(kLevel1Hint) : nullptr;
-                const int coins =
-                    CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
-                if (hint && hint->ActiveInHierarchy() && coins >= HyperballController::kPrice &&
-                    TapIfShown(scene, buy, "buy a level-1 ball"))
-                    return;
-            }
-        WalkTo(scene, {target, Ground(*target), false, "walk into the shop"});
+        WalkTo(scene, {&target, spot, false, "walk to the field " + whose + " goal is"});
+    } else if (target.tag == names::kSellingAreaTag) {
+        WalkTo(scene, {&target, Ground(target), false, "stand in the selling area until the sale is over"});
+    } else if (target.tag == names::kBuyingAreasTag) {
+        WalkTo(scene, {&target, Ground(target), false, "walk into the shop"});
     } else {
-        WalkTo(scene, {target, Ground(*target), true, "lean on the plot at its price"});
+        WalkTo(scene, {&target, Ground(target), true, "lean on the plot at its price"});
     }
+}
+
+// In the open shop: the free level-2 ball, the level-1 ball the tutorial points at, or level-1
+// balls to play on with. True while there is something to buy.
+bool Bot::Shop(Scene& scene) {
+    const GameManager* manager = GameManager::instance;
+    const GameObject* shop = manager ? manager->hyperballPopUp.Get() : nullptr;
+    const HyperballController* level1 = HyperballController::instance;
+    const Hyperball2Controller* level2 = Hyperball2Controller::instance;
+    if (!shop || !shop->ActiveInHierarchy() || !level1 || !level2)
+        return false;
+    const auto shows = [](const GameObject* button, int child) {
+        const GameObject* badge = button ? button->Child(child) : nullptr;
+        return badge && badge->ActiveInHierarchy();
+    };
+    GameObject* buy1 = level1->button.Get();
+    GameObject* buy2 = level2->button.Get();
+    const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
+    GameObject* button = nullptr;
+    const char* what = nullptr;
+    if (shows(buy2, kFreeBadge)) {
+        button = buy2;
+        what = "take the free level-2 ball";
+    } else if (ArrowAtTheShop() && shows(buy1, kLevel1Hint) && coins >= HyperballController::kPrice) {
+        button = buy1;
+        what = "buy a level-1 ball";
+    }
+    if (!button)
+        return false;
+    TapIfShown(scene, button, what);
+    return true;
 }
 
 void Bot::WalkTo(Scene& scene, const Goal& next) {

@@ -44,6 +44,12 @@ private:
     void Decide(Scene& scene);
     bool TapIfShown(Scene& scene, GameObject* button, const char* what);
     bool MonsterNear(const Scene& scene) const;
+    bool ArrowAtTheShop() const;
+    // The button below `o` that shows and calls `operation`: a close control, found by what it does.
+    static GameObject* ButtonThatCalls(GameObject& o, std::string_view operation);
+    // What is done at a target: walk into a field's shaking patch, stand in an area, lean on a price.
+    void GoTo(Scene& scene, GameObject& target, const std::string& whose);
+    bool Shop(Scene& scene);
     void WalkTo(Scene& scene, const Goal& goal);
     void Note(const std::string& what);
     Vec2 Here() const;
@@ -62,6 +68,10 @@ private:
     ObjectRef seenButton;  // the button it is about to tap, where it saw it and since when
     Vec2 seenAt{0, 0};
     double seenSince = 0;
+    std::optional<double> captureTappedAt;  // the capture button's tap for the monster on offer
+    bool leaving = false;                   // walking off from a monster it could not catch
+    std::optional<double> inPatchSince;
+    bool steppingOut = false;
 
     ObjectRef character;
     WalkGrid grid;

@@ -13,11 +13,9 @@
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
-#include "flow/TutorialArrowController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
-#include "platform/Button.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "player/MainCharacterController.h"
@@ -69,26 +67,6 @@ GameObject* FieldOf(const GameManager& manager, int plot) {
 int PlotCount(const GameManager& manager) {
     const GameObject* map = manager.map.Get();
     return map ? map->ChildCount() : 0;
-}
-
-// The button below `o` that calls `operation`.
-GameObject* ButtonCalling(GameObject& o, std::string_view operation) {
-    if (const Button* b = o.GetBehaviour<Button>())
-        for (const OperationBinding& call : b->onClick)
-            if (call.operation && call.operation->name == operation)
-                return &o;
-    for (const ObjectRef& child : o.Children())
-        if (GameObject* c = child.Get())
-            if (GameObject* found = ButtonCalling(*c, operation))
-                return found;
-    return nullptr;
-}
-
-bool ArrowAtTheShop(const MainCharacterController& c) {
-    const GameObject* arrowObject = c.arrow.Get();
-    const auto* arrow = arrowObject ? arrowObject->GetBehaviour<TutorialArrowController>() : nullptr;
-    const GameObject* target = arrow && arrowObject->ActiveInHierarchy() ? arrow->target.Get() : nullptr;
-    return target && target->tag == names::kBuyingAreasTag;
 }
 
 const char* ErrandName(Errand e) {
@@ -172,8 +150,7 @@ BotView Bot::View() const {
     v.level2 = level2Before;
     for (const int n : carriedBefore)
         v.carried += n;
-    const MainCharacterController* c = MainCharacterController::instance;
-    v.freeLevel2 = c && ArrowAtTheShop(*c);
+    v.freeLevel2 = ArrowAtTheShop();
     v.tier2Met =
         v.freeLevel2 || Stored(keys::kTutorialLvl2) == 1 ||
         std::any_of(fields.begin(), fields.end(), [](const FieldMet& f) { return f.kinds & ~kTier1Kinds; });
@@ -260,7 +237,7 @@ bool Bot::InTheShop(Scene& scene, const BotView& v) {
     else if (next == 1)
         TapIfShown(scene, level1, "buy a level-1 ball");
     else
-        TapIfShown(scene, ButtonCalling(*shop, names::kDeactivateHyperballPopUp), "close the shop");
+        TapIfShown(scene, ButtonThatCalls(*shop, names::kDeactivateHyperballPopUp), "close the shop");
     return true;
 }
 

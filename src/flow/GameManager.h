@@ -97,8 +97,8 @@ private:
 
     struct TutorialTransition;
     static std::span<const TutorialTransition> TutorialTransitions();
-    // Shows the arrow pointing at the target of `state`; `ready` sets canI, as every phase but the first
-    // does.
+    // Shows the arrow pointing at the target of `state`. `ready` sets canI, as every phase but the
+    // first does; `showPointer` shows its child 0, as the two selling phases do.
     void PointArrowAt(TutorialState state, bool ready, bool showPointer);
     // Both tutorials end with the arrow hidden and back at rest on the character.
     void PutArrowAway();

@@ -152,6 +152,30 @@ TEST_P(BotTutorial, FinishesWithinFiveMinutesAndTheNextLaunchKeepsTheProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BotTutorial, testing::Range(1, 11));
 
+// Played on after the tutorial, the bot buys plots until one releases tier-2 kinds; the first press
+// at one with no level-2 ball starts the level-2 ball tutorial, whose free ball it takes.
+TEST(Bot, PlaysOnIntoTheLevel2BallTutorialAndThroughIt) {
+    TempFolder dir;
+    const auto run =
+        RunGame("--headless --bot --seed 1 --frames 36000 --save '" + (dir.path / "save.db").string() +
+                "' --dump-state '" + (dir.path / "state.json").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir.path / "state.json");
+    const nlohmann::json state = nlohmann::json::parse(in);
+    std::vector<std::string> milestones;
+    for (const auto& e : state["analytics"])
+        if (e == "Finished Tutorial" || e == "Unlocked Plot 4" || e == "Started Blue Monster Ball Tutorial" ||
+            e == "Finished Blue Monster Ball Tutorial")
+            milestones.push_back(e);
+    ASSERT_GE(milestones.size(), 4u) << state["bot"].dump(1);
+    EXPECT_EQ(milestones.front(), "Finished Tutorial");
+    EXPECT_EQ(milestones[1], "Unlocked Plot 4");
+    EXPECT_EQ(milestones.back(), "Finished Blue Monster Ball Tutorial");
+    EXPECT_EQ(state["store"].value("TutorialLvl2Finished", 0), 1);
+    for (const auto& line : state["log"])
+        EXPECT_NE(line["level"], "warning") << line["text"];
+}
+
 // After the tutorial the bot plays on through input alone: well within ten minutes of game time it
 // has been through the level-2 ball tutorial, sold, bought balls of both levels, bought the cheapest
 // plots for sale first, and owns five plots with six kinds caught. Counted in frames, on seed 1.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "platform/Image.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Text.h"
+#include "platform/UiSystem.h"
 #include "player/MainCharacterController.h"
+#include "support/CatchWorld.h"
 #include "support/SaleWorld.h"
 #include "support/TestWorld.h"
 
@@ -215,8 +219,11 @@ TEST(Tutorial, EachTransitionFiresOnItsGuardFromAnyState) {
         [](TutorialWorld& w) { w.Catch(0); },                   // Sell
         [](TutorialWorld& w) { w.SaleEnds(); },                 // Buy plot 1
         [](TutorialWorld& w) { w.manager->CreateThePlot(1); },  // Catch on plot 1
-        [](TutorialWorld& w) { w.Catch(1), w.Catch(2); },       // Sell
-        [](TutorialWorld& w) { w.SaleEnds(); },                 // Buy a ball
+        [](TutorialWorld& w) {
+            w.Catch(1);
+            w.Catch(2);
+        },                                       // Sell
+        [](TutorialWorld& w) { w.SaleEnds(); },  // Buy a ball
     };
     struct Case {
         const char* name;
@@ -255,7 +262,10 @@ TEST(Tutorial, GuardsThatDoNotHoldLeaveTheStateAsItIs) {
     const Case cases[] = {
         {"a second catch on the starting plot counts 2, not more than 2",
          {},
-         [](TutorialWorld& w) { w.Catch(3), w.Catch(3); },
+         [](TutorialWorld& w) {
+             w.Catch(3);
+             w.Catch(3);
+         },
          TutorialState::CatchAtStart,
          true},
         {"a first catch of kind 0 in single-ball mode",
@@ -523,6 +533,54 @@ TEST(TutorialArrow, ATargetMoreThanThreeUnitsAwayBringsItBackToRest) {
         std::abs(glm::dot(w.pointer->localRotation, QuatFromEuler(TutorialArrowController::kRestEuler))), 1,
         1e-4f);
     EXPECT_TRUE(w.pointer->ActiveSelf());
+}
+
+// --- the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook ---
+
+// Walks north into the field once a patch shakes, and throws at the monster offered.
+void CatchTheNextMonster(CatchWorld& w) {
+    ASSERT_TRUE(w.StepUntil([&] { return w.Shaking() != nullptr; }));
+    ASSERT_TRUE(w.StepUntil([&] { return w.character->currentMonster.Get() != nullptr; }, 180, Vec2(0, 1)));
+    w.Frame();
+    UiSystem::Click(*w.captureButton);
+}
+
+TEST(TutorialCatch, AfterOneTutorialCatchOnlyTheStartingFieldStopsShakingPatches) {
+    struct Case {
+        const char* where;
+        int plots;
+        bool shakesAgain;
+    };
+    for (const Case& c : {Case{"the starting plot", 1, false}, Case{"plot 1", 2, true}}) {
+        // Kind 2: a first catch of kind 0 would send the arrow on to the selling area.
+        CatchWorld w({.tutorial = true, .spawnRate = 0.5f, .kinds = {2}, .plots = c.plots});
+        GameObject& arrow = w.scene.CreateObject("Arrow", &w.character->Object());
+        GameObject& pointer = w.scene.CreateObject("Pointer", &arrow);
+        TutorialArrowController& hover = arrow.AddBehaviour<TutorialArrowController>();
+        w.character->arrow = arrow;
+        hover.StopCanI();
+        CatchTheNextMonster(w);
+        EXPECT_TRUE(hover.canI) << c.where << ": a spawn lets the arrow hover";
+        ASSERT_TRUE(w.StepUntil([&] { return w.manager->GetTimesCaught() == 1; }, 240)) << c.where;
+        EXPECT_FALSE(hover.canI) << c.where << ": the capture's end stops it";
+        EXPECT_FALSE(pointer.ActiveSelf()) << c.where;
+        w.Run(3);
+        EXPECT_EQ(w.ShakingCount() > 0, c.shakesAgain) << c.where;
+    }
+}
+
+TEST(TutorialCatch, EachRefusedPressAtATier2KindStartsTheLevel2TutorialUntilItIsDone) {
+    for (bool done : {false, true}) {
+        CatchWorld w({.level2 = 0, .kinds = {5}});
+        if (done)
+            w.services.store->SetInt("TutorialLvl2Finished", 1);
+        CatchTheNextMonster(w);
+        w.Run(0.6);
+        UiSystem::Click(*w.captureButton);
+        w.Step();
+        EXPECT_EQ(w.services.analytics->Count("Started Blue Monster Ball Tutorial"), done ? 0 : 2) << done;
+        EXPECT_EQ(w.manager->AmISecondLevelBallsTutorial(), !done) << done;
+    }
 }
 
 }  // namespace
