@@ -207,9 +207,9 @@ void Bot::Decide(Scene& scene) {
     const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
     GameObject* target = arrow && arrow->Object().ActiveInHierarchy() ? arrow->target.Get() : nullptr;
     if (target)
-        GoTo(scene, *target, "the arrow");
+        GoTo(scene, *target, "the arrow points at");
     else if (GameObject* own = leaving ? scene.FindWithTag(names::kSellingAreaTag) : ChooseOwnGoal(scene))
-        GoTo(scene, *own, "its own");
+        GoTo(scene, *own, "it chose");
     else {
         stick.reset();
         Note("stand: nothing to do");
@@ -278,7 +278,7 @@ GameObject* Bot::ChooseOwnGoal(Scene& scene) {
     return nearestShaking ? nearestShaking : nearestField;
 }
 
-void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
+void Bot::GoTo(Scene& scene, GameObject& target, const std::string& why) {
     const Vec2 here = Here();
     if (const MonsterSpawner* field = target.GetBehaviour<MonsterSpawner>()) {
         GameObject* patch = field->GetShakerGrass();
@@ -316,7 +316,7 @@ void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
             Note("wait by the field for a patch to shake");
             return;
         }
-        WalkTo(scene, {&target, spot, false, "walk to the field " + whose + " goal is"});
+        WalkTo(scene, {&target, spot, false, "walk to the field " + why});
     } else if (target.tag == names::kSellingAreaTag) {
         WalkTo(scene, {&target, Ground(target), false, "stand in the selling area until the sale is over"});
     } else if (target.tag == names::kBuyingAreasTag) {

@@ -46,7 +46,7 @@ private:
     // After the tutorials: sell, buy balls, buy the cheapest plot it can, catch at the nearest field.
     GameObject* ChooseOwnGoal(Scene& scene);
     // What is done at a target: walk into a field's shaking patch, stand in an area, lean on a price.
-    void GoTo(Scene& scene, GameObject& target, const std::string& whose);
+    void GoTo(Scene& scene, GameObject& target, const std::string& why);
     bool Shop(Scene& scene);
     void WalkTo(Scene& scene, const Goal& goal);
     void Note(const std::string& what);
