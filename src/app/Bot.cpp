@@ -196,16 +196,16 @@ void Bot::Decide(Scene& scene) {
     const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
     GameObject* target = arrow && arrow->Object().ActiveInHierarchy() ? arrow->target.Get() : nullptr;
     if (target)
-        GoTo(scene, *target, "the arrow");
+        GoTo(scene, *target, "the arrow points at");
     else if (GameObject* selling = leaving ? scene.FindWithTag(names::kSellingAreaTag) : nullptr)
-        GoTo(scene, *selling, "its own");
+        GoTo(scene, *selling, "it chose");
     else {
         stick.reset();
         Note("stand: nothing to do");
     }
 }
 
-void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
+void Bot::GoTo(Scene& scene, GameObject& target, const std::string& why) {
     const Vec2 here = Here();
     if (const MonsterSpawner* field = target.GetBehaviour<MonsterSpawner>()) {
         GameObject* patch = field->GetShakerGrass();
@@ -243,7 +243,7 @@ void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
             Note("wait by the field for a patch to shake");
             return;
         }
-        WalkTo(scene, {&target, spot, false, "walk to the field " + whose + " goal is"});
+        WalkTo(scene, {&target, spot, false, "walk to the field " + why});
     } else if (target.tag == names::kSellingAreaTag) {
         WalkTo(scene, {&target, Ground(target), false, "stand in the selling area until the sale is over"});
     } else if (target.tag == names::kBuyingAreasTag) {
@@ -253,8 +253,8 @@ void Bot::GoTo(Scene& scene, GameObject& target, const std::string& whose) {
     }
 }
 
-// In the open shop: the free level-2 ball, the level-1 ball the tutorial points at, or level-1
-// balls to play on with. True while there is something to buy.
+// In the open shop during the tutorial: the free level-2 ball, or the level-1 ball the tutorial
+// points at. True while there is something to buy.
 bool Bot::Shop(Scene& scene) {
     const GameManager* manager = GameManager::instance;
     const GameObject* shop = manager ? manager->hyperballPopUp.Get() : nullptr;

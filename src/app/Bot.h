@@ -48,7 +48,7 @@ private:
     // The button below `o` that shows and calls `operation`: a close control, found by what it does.
     static GameObject* ButtonThatCalls(GameObject& o, std::string_view operation);
     // What is done at a target: walk into a field's shaking patch, stand in an area, lean on a price.
-    void GoTo(Scene& scene, GameObject& target, const std::string& whose);
+    void GoTo(Scene& scene, GameObject& target, const std::string& why);
     bool Shop(Scene& scene);
     void WalkTo(Scene& scene, const Goal& goal);
     void Note(const std::string& what);
