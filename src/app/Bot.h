@@ -134,6 +134,7 @@ private:
     std::vector<std::pair<int, double>> plotsOpened;
     std::optional<double> fivePlotsAt;
     std::optional<double> sixKindsAt;
+    std::optional<double> followerMetAt;  // the companion showed up
 
     // The report.
     std::vector<std::pair<double, std::string>> did;

@@ -140,6 +140,9 @@ void Bot::Observe() {
         }
     if (plotsOwned >= 5 && !fivePlotsAt)
         fivePlotsAt = at;
+    if (const MainCharacterController* c = MainCharacterController::instance; c && !followerMetAt)
+        if (const GameObject* follower = c->follower.Get(); follower && follower->ActiveInHierarchy())
+            followerMetAt = at;
     observed = true;
 }
 
@@ -377,12 +380,12 @@ void Bot::PlayOn(Scene& scene) {
             Note(std::string("errand: ") + ErrandName(errand.errand));
     }
 
-    // An area it stands in without effect (it was already inside): out and back in.
+    // A step out: of an area that did not react, or of a patch that began to shake round it.
     if (detour) {
         if (glm::distance(Here(), *detour) < kInTheArea || now - detourSince > kDetourAtMost) {
             detour.reset();
         } else {
-            WalkTo(scene, {ObjectRef(), *detour, false, "step out of the area and back in"});
+            WalkTo(scene, {ObjectRef(), *detour, false, "step out and walk in again"});
             return;
         }
     }
@@ -443,7 +446,8 @@ nlohmann::json Bot::PlayOnReport() const {
             {"plotsOpened", plots},
             {"ballsBought", {{"level1", level1Bought}, {"level2", level2Bought}}},
             {"fivePlotsAt", time(fivePlotsAt)},
-            {"sixKindsAt", time(sixKindsAt)}};
+            {"sixKindsAt", time(sixKindsAt)},
+            {"followerMetAt", time(followerMetAt)}};
 }
 
 }  // namespace mm

@@ -76,9 +76,12 @@ TEST(BotPlan, ThrowsTheBallAKindNeedsAndAsksForTheLevel2BallOnce) {
         Offer offer;
     };
     const Case cases[] = {
-        {0, 1, 0, false, Offer::Throw}, {3, 0, 2, true, Offer::LetGo},  // level-2 balls are kept for the
-                                                                        // kinds that need them
-        {4, 5, 1, true, Offer::Throw},  {4, 5, 0, false, Offer::AskForLevel2}, {13, 5, 0, true, Offer::LetGo},
+        {0, 1, 0, false, Offer::Throw},
+        {3, 0, 2, true, Offer::LetGo},  // level-2 balls are kept for the
+                                        // kinds that need them
+        {4, 5, 1, true, Offer::Throw},
+        {4, 5, 0, false, Offer::AskForLevel2},
+        {13, 5, 0, true, Offer::LetGo},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BotPlan::Meet(c.kind, c.level1, c.level2, c.level2Done), c.offer)
