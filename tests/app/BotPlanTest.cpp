@@ -77,8 +77,8 @@ TEST(BotPlan, ThrowsTheBallAKindNeedsAndAsksForTheLevel2BallOnce) {
     };
     const Case cases[] = {
         {0, 1, 0, false, Offer::Throw},
-        {3, 0, 2, true, Offer::LetGo},  // level-2 balls are kept for the
-                                        // kinds that need them
+        // Level-2 balls are kept for the kinds that need them.
+        {3, 0, 2, true, Offer::LetGo},
         {4, 5, 1, true, Offer::Throw},
         {4, 5, 0, false, Offer::AskForLevel2},
         {13, 5, 0, true, Offer::LetGo},
