@@ -94,6 +94,8 @@ private:
     BotView View() const;
     bool OnOffer(Scene& scene, const BotView& view);
     bool InTheShop(Scene& scene, const BotView& view);
+    bool InTheBook(Scene& scene);
+    bool LookAtTheBook(Scene& scene);
     void Farm(Scene& scene, const BotView& view);
     FieldMet& Memory(GameObject& field);
     bool MonsterComing(const Scene& scene) const;
@@ -111,6 +113,8 @@ private:
     double waitingSince = -1;
     double stalledSince = -1;
     std::optional<Vec2> detour;
+    double bookOpenedAt = -10;
+    double bookClosedAt = -10;
     double detourSince = 0;
     ObjectRef stoppedAt;  // the shaking patch it stopped in, and since when
     double stoppedSince = 0;
@@ -135,6 +139,7 @@ private:
     std::optional<double> fivePlotsAt;
     std::optional<double> sixKindsAt;
     std::optional<double> followerMetAt;  // the companion showed up
+    int bookLooks = 0;
 
     // The report.
     std::vector<std::pair<double, std::string>> did;

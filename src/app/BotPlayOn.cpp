@@ -37,6 +37,8 @@ constexpr float kStepOut = 3;
 constexpr float kStepAside = 1.5f;
 constexpr double kNothingCame = 1;
 constexpr double kDetourAtMost = 2;
+constexpr double kLookAtTheBook = 1.5;
+constexpr double kBookCloses = 0.6;  // the book's closing takes 0.4 s
 constexpr unsigned kTier1Kinds = (1u << names::kFirstTier2Kind) - 1;
 
 Vec2 Flat(const GameObject& o) {
@@ -244,6 +246,31 @@ bool Bot::InTheShop(Scene& scene, const BotView& v) {
     return true;
 }
 
+// The book open: a look at the new kind, then the close control.
+bool Bot::InTheBook(Scene& scene) {
+    GameObject* book = GameManager::instance->monsterpedia.Get();
+    const GameObject* page = book ? book->Child(names::kPopUpPanel) : nullptr;
+    if (!page || !page->ActiveInHierarchy())
+        return false;
+    stick.reset();
+    if (now - bookOpenedAt > kLookAtTheBook && now - bookClosedAt > kBookCloses &&
+        TapIfShown(scene, ButtonThatCalls(*book, names::kDeactivateMonsterpedia), "close the book"))
+        bookClosedAt = now;
+    return true;
+}
+
+// Waiting for the grass or for coins, it opens the book when its badge tells of a new kind.
+bool Bot::LookAtTheBook(Scene& scene) {
+    GameObject* button = GameManager::instance->monsterpediaButton.Get();
+    const GameObject* badge = button ? button->Child(names::kNewEntryBadge) : nullptr;
+    if (!badge || !badge->ActiveInHierarchy() ||
+        !TapIfShown(scene, button, "open the book to see the new kind"))
+        return false;
+    bookOpenedAt = now;
+    ++bookLooks;
+    return true;
+}
+
 void Bot::Farm(Scene& scene, const BotView& v) {
     const GameManager& manager = *GameManager::instance;
     const Vec2 here = Here();
@@ -305,7 +332,8 @@ void Bot::Farm(Scene& scene, const BotView& v) {
     }
     if (glm::distance(here, Flat(*bestField)) < kByTheField) {
         stick.reset();
-        Note("wait by a field for a patch to shake");
+        if (!LookAtTheBook(scene))
+            Note("wait by a field for a patch to shake");
         return;
     }
     WalkTo(scene, {bestField, Flat(*bestField), false, "walk to a field"});
@@ -316,7 +344,7 @@ void Bot::PlayOn(Scene& scene) {
     GameManager& manager = *GameManager::instance;
     std::erase_if(lettingGo, [](const ObjectRef& m) { return !m.Get(); });
     const BotView v = View();
-    if (InTheShop(scene, v))
+    if (InTheShop(scene, v) || InTheBook(scene))
         return;
     if (OnOffer(scene, v))
         return;
@@ -335,6 +363,7 @@ void Bot::PlayOn(Scene& scene) {
     waitingSince = -1;
     if (now < holdUntil) {
         stick.reset();
+        LookAtTheBook(scene);
         return;
     }
 
@@ -447,7 +476,8 @@ nlohmann::json Bot::PlayOnReport() const {
             {"ballsBought", {{"level1", level1Bought}, {"level2", level2Bought}}},
             {"fivePlotsAt", time(fivePlotsAt)},
             {"sixKindsAt", time(sixKindsAt)},
-            {"followerMetAt", time(followerMetAt)}};
+            {"followerMetAt", time(followerMetAt)},
+            {"bookLooks", bookLooks}};
 }
 
 }  // namespace mm

@@ -205,6 +205,7 @@ TEST(Bot, PlaysOnToFivePlotsAndSixKinds) {
     EXPECT_GE(playOn["sales"].get<int>(), 3);
     EXPECT_GT(playOn["ballsBought"]["level1"].get<int>(), 0);
     EXPECT_GT(playOn["ballsBought"]["level2"].get<int>(), 1) << "the free one and bought ones";
+    EXPECT_GT(playOn["bookLooks"].get<int>(), 0) << "a new kind is looked at in the book";
     // Plots 1 to 5 are the cheapest ones for sale in turn on the shipped map.
     std::vector<int> opened;
     for (const auto& p : playOn["plotsOpened"])
