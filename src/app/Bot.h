@@ -130,6 +130,7 @@ private:
     double lastSoldAt = -10;
     unsigned caughtKinds = 0;  // a bit for each kind ever caught
     int plotsOwned = 0;
+    unsigned ownedPlots = 0;  // a bit for each plot owned
     int monstersSold = 0;
     int sales = 0;
     int coinsEarned = 0;

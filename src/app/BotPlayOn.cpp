@@ -135,10 +135,11 @@ void Bot::Observe() {
             if (Stored(keys::kPlot, plot) != 1)
                 continue;
             ++plotsOwned;
-            const bool known = std::any_of(plotsOpened.begin(), plotsOpened.end(),
-                                           [plot](const auto& p) { return p.first == plot; });
-            if (!known && observed)
+            // Plots owned at launch were bought in an earlier game.
+            const unsigned bit = 1u << plot;
+            if (!(ownedPlots & bit) && observed)
                 plotsOpened.emplace_back(plot, at);
+            ownedPlots |= bit;
         }
     if (plotsOwned >= 5 && !fivePlotsAt)
         fivePlotsAt = at;
