@@ -190,16 +190,17 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
 
 // A square RGBA8 image at half its size, each pixel the mean of the four it covers.
 std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
-    const int half = side / 2;
-    std::vector<uint8_t> out(static_cast<size_t>(half) * half * 4);
-    const auto at = [&](int x, int y, int c) { return pixels[(static_cast<size_t>(y) * side + x) * 4 + c]; };
-    for (int y = 0; y < half; ++y)
-        for (int x = 0; x < half; ++x)
-            for (int c = 0; c < 4; ++c)
-                out[(static_cast<size_t>(y) * half + x) * 4 + c] =
-                    static_cast<uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
-                                          at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
-                                         4);
+    const size_t half = static_cast<size_t>(side) / 2, stride = static_cast<size_t>(side) * 4;
+    std::vector<uint8_t> out(half * half * 4);
+    uint8_t* to = out.data();
+    for (size_t y = 0; y < half; ++y) {
+        const uint8_t* low = pixels.data() + 2 * y * stride;
+        const uint8_t* high = low + stride;
+        for (size_t i = 0; i < half * 4; ++i) {
+            const size_t from = i / 4 * 8 + i % 4;
+            *to++ = static_cast<uint8_t>((low[from] + low[from + 4] + high[from] + high[from + 4] + 2) / 4);
+        }
+    }
     return out;
 }
 
