@@ -355,6 +355,38 @@ void Renderer::State::SetInstanceAttributes(size_t first) const {
                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
+std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& error) {
+    const DriverAllocations driver;  // the shader compiler's caches
+    auto state = std::make_unique<State>(window);
+    if (!state->Build(error))
+        return nullptr;
+    return std::make_unique<Renderer>(std::move(state));
+}
+
+Renderer::Renderer(std::unique_ptr<State> s) : state(std::move(s)) {}
+Renderer::~Renderer() = default;
+
+float Renderer::TextWidth(const std::string& line, float size) const {
+    return state->font.Width(line, size);
+}
+
+void Renderer::Finish() const {
+    state->gl.Finish();
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    state->gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    state->gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one.
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
+                         pixels.begin() + (h - 1 - y) * stride);
+    return pixels;
+}
+
 namespace {
 
 // [SECTION] 3D: culling, batching, instanced draws, blob shadows
@@ -486,38 +518,6 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
 }
 
 }  // namespace
-
-std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& error) {
-    const DriverAllocations driver;  // the shader compiler's caches
-    auto state = std::make_unique<State>(window);
-    if (!state->Build(error))
-        return nullptr;
-    return std::make_unique<Renderer>(std::move(state));
-}
-
-Renderer::Renderer(std::unique_ptr<State> s) : state(std::move(s)) {}
-Renderer::~Renderer() = default;
-
-float Renderer::TextWidth(const std::string& line, float size) const {
-    return state->font.Width(line, size);
-}
-
-void Renderer::Finish() const {
-    state->gl.Finish();
-}
-
-std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    state->gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    state->gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL's first row is the bottom one.
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h / 2; ++y)
-        std::swap_ranges(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
-                         pixels.begin() + (h - 1 - y) * stride);
-    return pixels;
-}
 
 bool Renderer::BakePictures(const std::vector<DrawList>& views, std::string& error) {
     const DriverAllocations driver;
