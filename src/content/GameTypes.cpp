@@ -12,6 +12,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<EmptyPlotController>());
     registry.Add(TypeOf<MainCharacterController>());
+    registry.Add(TypeOf<FollowerController>());
     registry.Add(TypeOf<RotatorController>());
     registry.Add(TypeOf<RotatorUI>());
     registry.Add(TypeOf<UIShakerController>());

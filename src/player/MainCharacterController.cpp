@@ -75,6 +75,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
             return c.GetScene().LayerMask({"Floor"}) ? std::string()
                                                      : std::string("no layer is named \"Floor\"");
         });
+    DescribeFollower(t);
 }
 
 void MainCharacterController::OnCreate() {

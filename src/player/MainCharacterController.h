@@ -73,6 +73,16 @@ private:
     Ref<RigidBody> rb;
     Ref<Animator> anim;
     bool alreadyMoving = false;
+
+    // --- the companion (MainCharacterFollower.cpp) ---
+public:
+    // The end of the companion's grow-in: its own look, a jump, and from then on it follows.
+    void JustForCreative();
+
+private:
+    static void DescribeFollower(TypeBuilder<MainCharacterController>& t);
+    // Brings the companion in behind the character; called by name after the first kind-4 catch.
+    void StartFollower();
 };
 
 }  // namespace mm

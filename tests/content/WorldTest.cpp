@@ -17,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 
 namespace mm::test {
@@ -276,6 +277,24 @@ TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
     EXPECT_NEAR(end[2].get<float>() - start[2].get<float>(), speed * 3, 0.2f);
     EXPECT_EQ(state["store"]["Coins"], 0);
     EXPECT_EQ(state["store"].value("Tutorial", 1), 1);
+}
+
+// The companion, brought in by hand here, finds the character by its foot ring and keeps up.
+TEST(World, TheCompanionRunsAfterTheCharacter) {
+    ShippedGame g;
+    g.Begin();
+    g.game.Step(kStep);
+    ASSERT_TRUE(g.At("Player").GetBehaviour<MainCharacterController>()->Call("StartFollower"));
+    g.Walk({0, 0}, 0.6f);  // the grow-in
+    GameObject& companion = g.At("Companion");
+    const Vec3 arrived = companion.Position();
+    EXPECT_NEAR(glm::distance(arrived, g.Player()), 2, 0.05f);
+    g.Walk({0, 1}, 2);
+    g.Walk({0, 0}, 1);
+    const auto* follower = companion.GetBehaviour<FollowerController>();
+    EXPECT_GT(glm::distance(companion.Position(), arrived), 5) << "it ran";
+    EXPECT_NEAR(follower->targetDistance, follower->allowedDistance, 0.1f) << "and caught up";
+    EXPECT_LT(glm::distance(companion.Position(), g.Player()), follower->allowedDistance + 0.5f);
 }
 
 }  // namespace
