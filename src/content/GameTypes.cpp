@@ -12,6 +12,9 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/OwnedPlotsController.h"
+#include "monsters/AlliesSpawner.h"
+#include "monsters/AllyController.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
@@ -43,6 +46,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
     registry.Add(TypeOf<MonsterpediaController>());
+    registry.Add(TypeOf<OwnedPlotsController>());
+    registry.Add(TypeOf<AlliesSpawner>());
+    registry.Add(TypeOf<AllyController>());
 }
 
 }  // namespace mm

@@ -11,8 +11,12 @@
 #include "app/Game.h"
 #include "content/SceneContract.h"
 #include "flow/EmptyPlotController.h"
+#include "flow/GameManager.h"
+#include "monsters/AlliesSpawner.h"
+#include "monsters/AllyController.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -123,6 +127,18 @@ TEST(World, EachBrokenRuleIsNamed) {
         {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
          [](ShippedGame& g) {
              g.game.GetScene().SetLayerName(g.game.GetScene().LayerFromName("Floor"), "Ground");
+         }},
+        {"the companion has its clips and a model at child 0",
+         "its LegacyAnimation has no clip \"IdleLegacy\"",
+         [](ShippedGame& g) {
+             g.At("Companion").GetBehaviour<LegacyAnimation>()->clips.at(0).name = "Rest";
+         }},
+        {"a companion that the scene enables carries its FollowerController", "but follower is not",
+         [](ShippedGame& g) { g.At("Player").GetBehaviour<MainCharacterController>()->follower = {}; }},
+        {"it stands inside a door that opens, closes and has a point to face", "has no child 4",
+         [](ShippedGame& g) {
+             g.At("Map/Start/Barn/Door/Frame").SetParent(nullptr);
+             g.At("Map/Start/Barn/Door/Lamp").SetParent(nullptr);
          }},
     };
     for (const Case& c : cases) {
@@ -295,6 +311,24 @@ TEST(World, TheCompanionRunsAfterTheCharacter) {
     EXPECT_GT(glm::distance(companion.Position(), arrived), 5) << "it ran";
     EXPECT_NEAR(follower->targetDistance, follower->allowedDistance, 0.1f) << "and caught up";
     EXPECT_LT(glm::distance(companion.Position(), g.Player()), follower->allowedDistance + 0.5f);
+}
+
+// The barn sends out one villager for each owned plot: the starting plot at first, one more per plot bought.
+TEST(World, TheBarnSendsAVillagerForEachOwnedPlot) {
+    ShippedGame g;
+    g.Begin();
+    auto villagers = [&g] {
+        int n = 0;
+        for (const ObjectRef& r : g.game.GetScene().Roots())
+            n += r && r->GetBehaviour<AllyController>() != nullptr;
+        return n;
+    };
+    g.Walk({0, 0}, 6);
+    EXPECT_EQ(villagers(), 1);
+    GameManager::instance->CreateThePlot(1);
+    g.Walk({0, 0}, 6);
+    EXPECT_EQ(villagers(), 2);
+    EXPECT_EQ(AlliesSpawner::instance->currentAllies, 2);
 }
 
 }  // namespace
