@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "support/TestWorld.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
-#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

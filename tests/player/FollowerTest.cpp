@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "support/TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
-#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
