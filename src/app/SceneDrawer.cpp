@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "flow/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -69,7 +70,7 @@ public:
           list(l),
           camera(Camera::Main(s)),
           physics(s.GetSystem<PhysicsWorld>()),
-          floorMask(s.LayerMask({"Floor"})) {}
+          floorMask(s.LayerMask({names::kFloorLayer})) {}
 
     void World() {
         if (camera) {

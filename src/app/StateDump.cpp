@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "flow/SceneNames.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -22,7 +23,7 @@ nlohmann::json DumpState(const Scene& scene, const Services& services) {
         log.push_back(
             {{"level", line.level == Log::Level::Warning ? "warning" : "info"}, {"text", line.text}});
     state["log"] = std::move(log);
-    if (const GameObject* player = scene.FindWithTag("Player")) {
+    if (const GameObject* player = scene.FindWithTag(names::kPlayerTag)) {
         const Vec3 p = player->Position();
         state["player"] = {p.x, p.y, p.z};
     } else {

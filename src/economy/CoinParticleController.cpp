@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/CoinNumberController.h"
+#include "flow/SceneNames.h"
 #include "platform/MeshCollider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
@@ -14,7 +15,8 @@ namespace mm {
 
 void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
     t.Name("CoinParticleController")
-        .Operation("StartMovement", &CoinParticleController::StartMovement)
+        .Operation(names::kStartMovement, &CoinParticleController::StartMovement)
+        .CallsLater(names::kStartMovement)
         .Rule("is a physical coin", [](const CoinParticleController& c) {
             const GameObject& o = c.Object();
             if (!o.GetBehaviour<RigidBody>())
@@ -26,9 +28,9 @@ void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
 }
 
 void CoinParticleController::OnContactBegin(const Contact& contact) {
-    if (contact.tag != "Floor" || already)
+    if (contact.tag != names::kFloorTag || already)
         return;
-    CallLater("StartMovement", kRestOnFloor);
+    CallLater(names::kStartMovement, kRestOnFloor);
     already = true;
 }
 

@@ -35,7 +35,6 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
@@ -50,6 +49,7 @@ private:
     void ResetDex();
     void PopulateDex();
     void PopulateMap();
+    void OpenPaidPlots();
     void ResetMap();
     void CreateUnlockedPlot(int index);
     void CreateLockedPlot(int index);

@@ -41,8 +41,9 @@ inline constexpr std::string_view kRunLegacy = "RunLegacy";
 inline constexpr std::string_view kIdleLegacy = "IdleLegacy";
 inline constexpr std::string_view kJumpLegacy = "JumpLegacy";
 
-// --- operations called by name after a delay ---
+// --- operations called by name after a delay, or bound to buttons ---
 inline constexpr std::string_view kStartMovement = "StartMovement";
+inline constexpr std::string_view kIncBalls = "IncBalls";
 inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
 
@@ -55,5 +56,13 @@ inline constexpr std::array kSellingArea{0, 2, 4};
 inline constexpr std::array kBuyingArea{0, 3, 13};
 inline constexpr std::array kPlot1Price{1, 4, 0, 0};
 inline constexpr std::array kPlot1Field{1, 2, 2};
+inline constexpr std::array kPlot1Bridge{1, 3};
+
+// --- children of a plot (map child 1 on) ---
+inline constexpr int kPlotContent = 3;    // children 0 to 2, shown while the plot is open
+inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is named kBridge
+inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behind a bridge
+inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
+inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
 
 }  // namespace mm::names

@@ -9,7 +9,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
-#include "platform/PhysicsProxy.h"
+#include "platform/detail/PhysicsProxy.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -670,6 +670,7 @@ void PhysicsWorld::Impl::Send(const Event& e) {
         Behaviour& b = *target->Behaviours()[i];
         if (!b.IsActiveAndEnabled())
             continue;
+        Scene::StepScope step(target->GetScene(), &b);
         switch (e.kind) {
             case EventKind::TriggerEnter:
                 b.OnTriggerEnter(contact);

@@ -50,10 +50,8 @@ public:
 
     static void Describe(TypeBuilder<MainCharacterController>& t);
 
-    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
     void OverallMovement();
     void RunFromMonster();

@@ -16,8 +16,8 @@ namespace mm {
 class Window {
 public:
     struct Settings {
-        std::string title = "Monster Meadow";
-        int width = 540;  // window points; portrait, as on a phone
+        std::string title;  // the game's name, given by the app
+        int width = 540;    // window points; portrait, as on a phone
         int height = 960;
         bool vsync = true;
     };
