@@ -35,6 +35,7 @@ std::string DoorRule(const AlliesSpawner& s) {
 
 void AlliesSpawner::Describe(TypeBuilder<AlliesSpawner>& t) {
     t.Name("AlliesSpawner")
+        .Single(&instance)
         .Field("spawnRate", &AlliesSpawner::spawnRate)
         .Field("allyTemplates", &AlliesSpawner::allyTemplates)
         .MinLength(1)
@@ -42,11 +43,6 @@ void AlliesSpawner::Describe(TypeBuilder<AlliesSpawner>& t) {
         .Operation("StopSpawning", &AlliesSpawner::StopSpawning)
         .Operation("CloseDoor", &AlliesSpawner::CloseDoor)
         .Rule("it stands inside a door that opens, closes and has a point to face", DoorRule);
-}
-
-void AlliesSpawner::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void AlliesSpawner::StartWorkers(int amount) {

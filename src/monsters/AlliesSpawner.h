@@ -24,9 +24,6 @@ public:
 
     static void Describe(TypeBuilder<AlliesSpawner>& t);
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override;
-
     void StartWorkers(int amount);
     void StopSpawning();
     void CloseDoor();

@@ -23,6 +23,7 @@ MeshRenderer* ModelRenderer(const GameObject& companion) {
 
 void MainCharacterController::DescribeFollower(TypeBuilder<MainCharacterController>& t) {
     t.Operation(std::string(names::kStartFollower), &MainCharacterController::StartFollower)
+        .CallsLater(names::kStartFollower)
         .Rule("a companion that the scene enables carries its FollowerController",
               [](const MainCharacterController& c) {
                   if (!c.isFollowerSpawn)
@@ -49,7 +50,7 @@ void MainCharacterController::StartFollower() {
     const FollowerController* following = companion->GetBehaviour<FollowerController>();
     if (MeshRenderer* renderer = ModelRenderer(*companion); renderer && following)
         renderer->SetMaterial(following->white);
-    TweenScale(*companion, kGrownScale, kGrowIn).SetOwner(Object()).OnComplete([this] { JustForCreative(); });
+    TweenScale(*companion, kGrownScale, kGrowIn).OnComplete([this] { JustForCreative(); });
 }
 
 void MainCharacterController::JustForCreative() {

@@ -1,6 +1,8 @@
 // The allies spawner's door cycles, and what a sent ally does.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -174,6 +176,40 @@ TEST(AllyController, WalksAFewStepsAboutItsFacingThenTurnsToTheCamera) {
         EXPECT_EQ(animator.CurrentState(), "Idle");
         const Vec3 toCamera = glm::normalize(Vec3(-end.x, 0, -20 - end.z));
         EXPECT_GT(glm::dot(ally.Forward(), toCamera), 0.999f);
+    }
+}
+
+TEST(AlliesSpawner, ADoorWithoutWhatTheSpawnerNeedsIsRefusedByName) {
+    struct Case {
+        const char* what;
+        std::function<void(DoorWorld&)> breakIt;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a door that neither opens nor closes", [](DoorWorld& w) { w.animator->states.clear(); },
+         "Animator has no state for the trigger \"Open\""},
+        {"no closing state", [](DoorWorld& w) { w.animator->states.pop_back(); },
+         "has no state for the trigger \"Close\""},
+        {"no point to face",
+         [](DoorWorld& w) {
+             w.door->Child(4)->SetParent(nullptr);
+             w.door->Child(0)->SetParent(nullptr);
+         },
+         "has no child 4"},
+    };
+    const std::string_view rule = "it stands inside a door that opens, closes and has a point to face";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorWorld w;
+        const auto check = [&] {
+            for (const SceneRule& r : w.spawner->Type().rules)
+                if (r.name == rule)
+                    return r.check(*w.spawner);
+            return std::string("no such rule");
+        };
+        EXPECT_EQ(check(), "");
+        c.breakIt(w);
+        EXPECT_NE(check().find(c.fault), std::string::npos) << check();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "support/TestWorld.h"
@@ -208,6 +209,45 @@ TEST(Follower, CelebratesOnlyWhereItCanBeSeen) {
     w.FollowingAt(2);
     ASSERT_TRUE(w.follower->Call("Celebrate"));
     EXPECT_TRUE(w.own->IsPlaying("JumpLegacy"));
+}
+
+// What the scene check says of a companion set up wrong.
+std::string Fault(const Behaviour& b, std::string_view rule) {
+    for (const SceneRule& r : b.Type().rules)
+        if (r.name == rule)
+            return r.check(b);
+    ADD_FAILURE() << "no rule " << rule;
+    return {};
+}
+
+TEST(Follower, ASceneWithoutItsPartsIsRefusedByName) {
+    struct Case {
+        const char* what;
+        std::function<void(FollowWorld&)> breakIt;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a clip missing", [](FollowWorld& w) { w.own->clips[1].name = "Rest"; },
+         "its LegacyAnimation has no clip \"IdleLegacy\""},
+        {"the model's own jump missing", [](FollowWorld& w) { w.modelJump->clips.clear(); },
+         "its child 0 has no LegacyAnimation with a clip \"JumpLegacy\""},
+        {"no model at child 0", [](FollowWorld& w) { w.companion->Child(0)->SetParent(nullptr); },
+         "its child 0 has no MeshRenderer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowWorld w;
+        EXPECT_EQ(Fault(*w.follower, "the companion has its clips and a model at child 0"), "");
+        c.breakIt(w);
+        EXPECT_NE(Fault(*w.follower, "the companion has its clips and a model at child 0").find(c.fault),
+                  std::string::npos);
+    }
+    FollowWorld w;
+    const std::string_view enabled = "a companion that the scene enables carries its FollowerController";
+    w.character->isFollowerSpawn = true;
+    EXPECT_EQ(Fault(*w.character, enabled), "");
+    w.character->follower = {};
+    EXPECT_EQ(Fault(*w.character, enabled), "isFollowerSpawn is set but follower is not");
 }
 
 }  // namespace
