@@ -187,8 +187,11 @@ private:
         float scale = 1;
         if (!Place(rect, canvas, at, scale))
             return;
-        if (image && image->Enabled())
+        if (image && image->Enabled()) {
             list.Add(ImageRect(*image, o, at));
+            if (const size_t bar = image->sprite.name.find('|'); bar != std::string::npos)
+                list.Add(Caption(image->sprite.name.substr(bar + 1), at));
+        }
         if (text && text->Enabled() && !text->text.empty())
             list.Add(Label(*text, at, scale));
     }
@@ -198,7 +201,9 @@ private:
         r.center = at.Center();
         r.size = at.Size();
         r.color = image.color;
-        const std::string& sprite = image.sprite.name;
+        // What follows a '|' is the picture's caption, not its look.
+        const std::string_view sprite =
+            std::string_view(image.sprite.name).substr(0, image.sprite.name.find('|'));
         if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
             r.shape = Shape::Circle;
         else if (sprite.find("round") != std::string::npos)
@@ -228,6 +233,17 @@ private:
             r.color.b *= 0.8f;
         }
         return r;
+    }
+
+    // A name plate's word, drawn on the picture in white with a dark rim.
+    static UiText Caption(std::string caption, const Rect& at) {
+        UiText t;
+        t.text = std::move(caption);
+        t.size = at.Size().y * 0.62f;
+        t.position = at.Center();
+        t.outlineColor = {0.1f, 0.12f, 0.18f, 0.85f};
+        t.outline = std::max(1.0f, t.size * 0.08f);
+        return t;
     }
 
     static UiText Label(const Text& text, const Rect& at, float scale) {

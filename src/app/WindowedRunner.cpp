@@ -129,7 +129,8 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
         overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size,
                      list);
         renderer.Draw(list, size);
-        if (capturing && run.frames && n + 1 == *run.frames) {
+        const bool lastFrame = run.frames && n + 1 == *run.frames;
+        if (capturing && lastFrame) {
             const auto pixels = renderer.ReadPixels(size);
             if (!WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels,
                           error))
@@ -138,7 +139,7 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
         window.Swap();
 
         // Vsync paces to the display; this caps a faster display at the rate the game asks for.
-        if (!capturing) {
+        if (!capturing && !lastFrame) {
             due += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / std::max(1, scene.targetFrameRate)));
             if (due < Clock::now())

@@ -13,6 +13,7 @@
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "flow/OwnedPlotsController.h"
+#include "flow/ShowerByProximity.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
 #include "player/FollowerController.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
     registry.Add(TypeOf<MonsterpediaController>());
+    registry.Add(TypeOf<ShowerByProximity>());
     registry.Add(TypeOf<OwnedPlotsController>());
     registry.Add(TypeOf<AlliesSpawner>());
     registry.Add(TypeOf<AllyController>());

@@ -4,7 +4,7 @@
 
 #include "economy/CoinNumberController.h"
 #include "flow/SceneNames.h"
-#include "platform/MeshCollider.h"
+#include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
@@ -21,8 +21,8 @@ void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
             const GameObject& o = c.Object();
             if (!o.GetBehaviour<RigidBody>())
                 return std::string("the coin has no RigidBody for the spawner to push");
-            if (!o.GetBehaviour<MeshCollider>())
-                return std::string("the coin has no MeshCollider to land with");
+            if (!o.GetBehaviour<Collider>())
+                return std::string("the coin has no collider to land with");
             return std::string();
         });
 }

@@ -176,6 +176,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Rule("the tutorial's targets are in place", TutorialTargetsRule)
         .Rule("every plot has its ground, content, bridge or unlock object", PlotLayoutRule)
         .Rule("one kind-0 monster pays for plot 1", FirstSaleBuysPlotOneRule);
+    DescribeSelling(t);
+    DescribePanels(t);
 }
 
 void GameManager::OnCreate() {

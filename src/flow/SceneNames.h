@@ -46,6 +46,11 @@ inline constexpr std::string_view kStartMovement = "StartMovement";
 inline constexpr std::string_view kIncBalls = "IncBalls";
 inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
+// The pop-up panels' controls.
+inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
+inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
+inline constexpr std::string_view kActivateMonsterpedia = "ActivateMonsterpedia";
+inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpedia";
 
 // --- object names ---
 inline constexpr std::string_view kBridge = "Bridge";
@@ -64,5 +69,24 @@ inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is
 inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behind a bridge
 inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
 inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
+
+// --- selling, the area triggers and the pop-up panels ---
+// From a selling area's parent: the stall's price display, which carries ShowerByProximity.
+inline constexpr std::array kPriceDisplayFromArea{0, 2};
+// Under the price display: the board at child 0, and the board's rows at its child 1.
+inline constexpr int kBoard = 0;
+inline constexpr int kBoardRows = 1;
+// Every pop-up panel object: a screen-wide backdrop image at child 0, the panel at child 1.
+inline constexpr int kPopUpBackdrop = 0;
+inline constexpr int kPopUpPanel = 1;
+// The new-kind panel's child holding one entry per kind (entry k shows kind k).
+inline constexpr int kKindEntries = 2;
+// The book's HUD button: its new-entry badge.
+inline constexpr int kNewEntryBadge = 0;
+// Children of the HUD root shown by ActivateCoins and ActivateCrops, and those ActivateCrops hides
+// below the latter.
+inline constexpr int kHudCoins = 0;
+inline constexpr int kHudCrops = 5;
+inline constexpr std::array kHudCropsHidden{1, 2, 3};
 
 }  // namespace mm::names

@@ -78,6 +78,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
                        ? std::string()
                        : "no layer is named \"" + std::string(names::kFloorLayer) + "\"";
         });
+    DescribeAreas(t);
     DescribeFollower(t);
 }
 

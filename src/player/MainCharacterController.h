@@ -1,5 +1,6 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
-// monster when the character walks away, and the two camera framings.
+// monster when the character walks away, the two camera framings, and the reactions to the selling
+// and buying areas.
 #pragma once
 
 #include <vector>
@@ -52,6 +53,10 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The selling and buying areas (MainCharacterAreas.cpp). Physics events, so they come while
+    // walking is suspended too.
+    void OnTriggerEnter(const Contact& contact) override;
+    void OnTriggerLeave(const Contact& contact) override;
 
     void OverallMovement();
     void RunFromMonster();
@@ -64,6 +69,7 @@ public:
     bool AlreadyMoving() const { return alreadyMoving; }
 
 private:
+    static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
     void FinishRunning();
     void SpawnPuff(Vec3 position);

@@ -8,14 +8,17 @@
 
 #include "app/Game.h"
 #include "content/SceneContract.h"
+#include "economy/CoinParticleController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/FloatingJoystick.h"
+#include "platform/Image.h"
 #include "platform/MeshRenderer.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
@@ -96,6 +99,7 @@ struct RuleWorld {
         prices.monsterPrices.assign(14, 10);
         manager.map = map;
         manager.dB = &prices;
+        SaleAndPanels(manager);
 
         GameObject& player = scene.CreateObject("Player");
         player.tag = "Player";
@@ -105,6 +109,40 @@ struct RuleWorld {
         player.AddBehaviour<CapsuleCollider>();
         player.AddBehaviour<MainCharacterController>().floatingJoystick =
             scene.CreateObject("Joystick").AddBehaviour<FloatingJoystick>();
+    }
+    // The selling stall's price display, the coins and the three pop-up panels with the book button.
+    void SaleAndPanels(GameManager& manager) {
+        GameObject& stall = *scene.Find("Map/Start/Selling")->Child(0);
+        scene.CreateObject("Counter", &stall);
+        scene.CreateObject("Awning", &stall);
+        GameObject& display = scene.CreateObject("Price Board", &stall);
+        display.AddBehaviour<ShowerByProximity>();
+        GameObject& board = scene.CreateObject("Board", &display);
+        scene.CreateObject("Title", &board);
+        scene.CreateObject("Rows", &board);
+        manager.coinSpawner = scene.CreateObject("Coin Spawner");
+        GameObject& coin = scene.CreateTemplate("Coin");
+        coin.AddBehaviour<RigidBody>();
+        coin.AddBehaviour<BoxCollider>();
+        coin.AddBehaviour<CoinParticleController>();
+        manager.coinParticle = scene.FindTemplate("Coin");
+        auto popUp = [&](const char* name) -> GameObject& {
+            GameObject& o = scene.CreateObject(name);
+            scene.CreateObject("Backdrop", &o).AddBehaviour<Image>();
+            return scene.CreateObject("Panel", &o);
+        };
+        manager.hyperballPopUp = popUp("Ball Shop").Parent();
+        GameObject& kinds = popUp("New Kind");
+        manager.creaturesPopUp = kinds.Parent();
+        scene.CreateObject("Header", &kinds);
+        scene.CreateObject("Close", &kinds);
+        GameObject& entries = scene.CreateObject("Entries", &kinds);
+        for (int k = 0; k < 14; ++k)
+            scene.CreateObject("Kind", &entries);
+        manager.monsterpedia = popUp("Collection").Parent();
+        GameObject& button = scene.CreateObject("Book Button");
+        scene.CreateObject("Badge", &button);
+        manager.monsterpediaButton = button;
     }
     // `count` plain children, then one more named `last`.
     GameObject& Row(GameObject& parent, const char* name, int count, const char* last) {
@@ -195,6 +233,24 @@ TEST(World, EachBrokenRuleIsNamed) {
          [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {}; }},
         {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
          [](RuleWorld& g) { g.scene.SetLayerName(g.scene.LayerFromName("Floor"), "Ground"); }},
+        {"every selling area has its price display",
+         "Map/Start/Selling/Selling Area has no ShowerByProximity",
+         [](RuleWorld& g) { g.At("Map/Start/Selling").Child(0)->Child(2)->SetSiblingIndex(0); }},
+        {"a board with rows", "needs its board at child 0 and the board's rows at its child 1",
+         [](RuleWorld& g) {
+             g.At("Map/Start/Selling").Child(0)->Child(2)->Child(0)->Child(1)->SetParent(nullptr);
+         }},
+        {"coins to sell with", "needs a CoinParticleController and a RigidBody",
+         [](RuleWorld& g) {
+             g.scene.CreateTemplate("Puff");
+             g.At("GameManager").GetBehaviour<GameManager>()->coinParticle = g.scene.FindTemplate("Puff");
+         }},
+        {"pop-up panels", "Ball Shop needs its backdrop Image at child 0",
+         [](RuleWorld& g) { g.At("Ball Shop/Backdrop").SetParent(nullptr); }},
+        {"pop-up panels", "needs one entry per kind (14) at its child 2",
+         [](RuleWorld& g) { g.At("New Kind/Panel/Entries").Child(13)->SetParent(nullptr); }},
+        {"the book's HUD button has its badge", "monsterpediaButton needs its new-entry badge",
+         [](RuleWorld& g) { g.At("Book Button/Badge").SetParent(nullptr); }},
     };
     for (const Case& c : cases) {
         RuleWorld g;
@@ -326,20 +382,10 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     EXPECT_EQ(g.At("InGameUI/Coins/Amount").GetBehaviour<Text>()->text, "5");
 }
 
-nlohmann::json PlayerAfter(const std::string& script, int frames, const TempFolder& dir) {
-    std::ofstream(dir.path / "walk.txt") << script;
-    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
-                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "walk.txt").string() +
-                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(dir.path / "state.json");
-    return nlohmann::json::parse(in);
-}
-
 TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
     TempFolder dir;
-    const auto start = PlayerAfter("", 1, dir)["player"];
-    const auto state = PlayerAfter("0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330, dir);
+    const auto start = PlayScript(dir, "", 1)["player"];
+    const auto state = PlayScript(dir, "0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330);
     ShippedGame g;
     const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
     const auto& end = state["player"];

@@ -1,6 +1,7 @@
 // Runs the game's executable as a player's shell would, for tests of the whole program.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mm::test {
@@ -115,5 +118,16 @@ struct TempFolder {
     ~TempFolder() { std::filesystem::remove_all(path); }
     std::filesystem::path path;
 };
+
+// Plays an input script headless for `frames` frames on the save in `dir`, and returns the state dump.
+inline nlohmann::json PlayScript(const TempFolder& dir, const std::string& script, int frames) {
+    std::ofstream(dir.path / "script.txt") << script;
+    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
+                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "script.txt").string() +
+                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir.path / "state.json");
+    return nlohmann::json::parse(in);
+}
 
 }  // namespace mm::test
