@@ -1,7 +1,10 @@
 #include "app/SceneDrawer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
+#include <string_view>
 
 #include "flow/SceneNames.h"
 #include "platform/Button.h"
@@ -60,6 +63,23 @@ Mat4 UnitShape(const MeshRenderer& r, MeshShape& shape) {
     }
     shape = MeshShape::Box;
     return m;
+}
+
+// "#rrggbb" as a colour, or nothing when it is not one.
+std::optional<Color> ColorFromHex(std::string_view hex) {
+    float channels[3];
+    for (int i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        for (char c : hex.substr(1 + i * 2, 2)) {
+            const int digit =
+                std::isxdigit(static_cast<unsigned char>(c)) ? std::stoi(std::string(1, c), nullptr, 16) : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        channels[i] = static_cast<float>(value) / 255.0f;
+    }
+    return Color{channels[0], channels[1], channels[2], 1};
 }
 
 class Drawer {
@@ -210,6 +230,11 @@ private:
             r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
         if (sprite.find("ring") != std::string::npos)
             r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        // A picture may name its own colour last ("ball2 circle #4a8cff"), so that swapping the sprite
+        // alone shows another ball or kind; the image's alpha still fades it.
+        if (const size_t hash = sprite.rfind('#'); hash != std::string::npos && sprite.size() - hash == 7)
+            if (const auto own = ColorFromHex(std::string_view(sprite).substr(hash)))
+                r.color = {own->r * r.color.r, own->g * r.color.g, own->b * r.color.b, r.color.a};
         // A locked picture is the shape's grey silhouette.
         if (sprite.find("locked") != std::string::npos)
             r.color = {0.42f, 0.44f, 0.5f, r.color.a};

@@ -39,6 +39,7 @@ public:
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
+    int GetTimesCaught() const { return timesCaught; }
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
     // Opens plot `index` once it is paid for: it springs up, is stored as unlocked and puts the

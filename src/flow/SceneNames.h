@@ -46,6 +46,8 @@ inline constexpr std::string_view kStartMovement = "StartMovement";
 inline constexpr std::string_view kIncBalls = "IncBalls";
 inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
+inline constexpr std::string_view kTryCaptureMonster = "TryCaptureMonster";
+inline constexpr std::string_view kThrowBall = "ThrowBall";  // the throw clip's release event
 // The pop-up panels' controls.
 inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
 inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
@@ -69,6 +71,23 @@ inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is
 inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behind a bridge
 inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
 inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
+
+// --- children of a monster field (a spawner) ---
+inline constexpr int kWanderFrom = 0;  // its last child is one corner of the wander area
+inline constexpr int kFirstRow = 1;    // rows of grass 1 and 2
+inline constexpr int kRowsEnd = 3;
+inline constexpr int kFirstPatch = 1;  // patches 1 to 4 of a row can shake; 0 never does
+inline constexpr int kPatchesEnd = 5;
+inline constexpr int kWanderTo = 3;      // its first child is the other corner
+inline constexpr int kFirstMonster = 4;  // released monsters follow the rows
+
+// --- children of a capture ball, a monster, the capture panel and the missing-ball notice ---
+inline constexpr int kBallLid = 0;        // swings open; the monster is drawn into it
+inline constexpr int kBallBase = 1;       // set level when the ball opens
+inline constexpr int kBallBack = 2;       // shown on the way back
+inline constexpr int kMonsterBody = 0;    // its renderer turns white in the ball
+inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
+inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
 
 // --- selling, the area triggers and the pop-up panels ---
 // From a selling area's parent: the stall's price display, which carries ShowerByProximity.

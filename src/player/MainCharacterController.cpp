@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
+#include "monsters/MonsterSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/PhysicsWorld.h"
@@ -78,6 +79,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
                        ? std::string()
                        : "no layer is named \"" + std::string(names::kFloorLayer) + "\"";
         });
+    DescribeCapture(t);
     DescribeAreas(t);
     DescribeFollower(t);
 }
@@ -90,6 +92,12 @@ void MainCharacterController::OnStart() {
 }
 
 void MainCharacterController::OnFrame() {
+    // The monster of a running capture vanished before its catch was counted: nothing will end the
+    // capture, so end it here.
+    if (catchingHyperMonster && !ballTarget.Get() && ballTarget.GetScene()) {
+        ballTarget = {};
+        StopCatching();
+    }
     if (catchingHyperMonster || throwingBall)
         return;
     OverallMovement();
@@ -162,6 +170,8 @@ void MainCharacterController::FinishRunning() {
     if (GameObject* monster = currentMonster.Get()) {
         KillTweens(*monster);
         GetScene().Destroy(*monster, 0.2f);
+        if (MonsterSpawner* spawner = MonsterSpawner::Of(*monster))
+            spawner->DecCreaturesSpawned();
     }
     currentMonster = {};
     catchingHyperMonster = false;
@@ -169,6 +179,8 @@ void MainCharacterController::FinishRunning() {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
+    if (MonsterSpawner* spawner = MonsterSpawner::Of(monster))
+        spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);
 }
 

@@ -1,6 +1,7 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
-// monster when the character walks away, the two camera framings, and the reactions to the selling
-// and buying areas.
+// monster when the character walks away and the two camera framings (MainCharacterController.cpp);
+// the capture of a monster: its offer, the choice of ball, the throw and the counting of the catch
+// (MainCharacterCapture.cpp); the reactions to the selling and buying areas.
 #pragma once
 
 #include <vector>
@@ -65,18 +66,39 @@ public:
     void CaptureFraming();
     void RestingFraming();
 
+    // --- the capture ---
+    void StartCatchPhase();
+    void StartTheCapture(GameObject& monster);
+    void TryCaptureMonster();
+    void ThrowBall();  // from the throw clip, at its release moment
+    void CaptureMonster(int index);
+    void StopCatching();
+    void TryToThrowTheBall(int index);
+
     RigidBody* Body() const { return rb.Get(); }
     bool AlreadyMoving() const { return alreadyMoving; }
 
 private:
+    static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
     static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
     void FinishRunning();
     void SpawnPuff(Vec3 position);
 
+    bool CanThrowBall(int creatureIndex, bool checking);
+    bool CanThrowThisBall(int index);
+    void DecrementBall();
+    Routine StartCatchingMonsterRoutine(ObjectRef ball, ObjectRef monster);
+    void PopMissingNotice();
+    Tween TurnToward(const GameObject& monster);
+    void CheerText();
+
     Ref<RigidBody> rb;
     Ref<Animator> anim;
     bool alreadyMoving = false;
+    // The monster a released ball is on its way to or capturing, until its catch is counted: if it
+    // is gone before that (replaced by another monster), the capture ends and walking resumes.
+    ObjectRef ballTarget;
 
     // --- the companion (MainCharacterFollower.cpp) ---
 public:

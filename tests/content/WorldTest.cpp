@@ -16,6 +16,7 @@
 #include "monsters/AllyController.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
+#include "platform/Button.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/FloatingJoystick.h"
 #include "platform/Image.h"
@@ -107,8 +108,35 @@ struct RuleWorld {
         player.AddBehaviour<RigidBody>();
         player.AddBehaviour<Animator>();
         player.AddBehaviour<CapsuleCollider>();
-        player.AddBehaviour<MainCharacterController>().floatingJoystick =
-            scene.CreateObject("Joystick").AddBehaviour<FloatingJoystick>();
+        MainCharacterController& hero = player.AddBehaviour<MainCharacterController>();
+        hero.floatingJoystick = scene.CreateObject("Joystick").AddBehaviour<FloatingJoystick>();
+        Capture(hero);
+    }
+    // The character's capture: both balls with their three parts, their pictures, the effects, the
+    // hand, the capture panel and the missing-ball notice.
+    void Capture(MainCharacterController& hero) {
+        for (const char* name : {"Ball 1", "Ball 2"}) {
+            GameObject& ball = scene.CreateTemplate(name);
+            for (const char* part : {"Lid", "Base", "Glow"})
+                scene.CreateObject(part, &ball);
+            hero.hyperBalls.push_back(scene.FindTemplate(name));
+            hero.hyperBallsButtons.push_back({name});
+            hero.hyperballSprites.push_back({name});
+        }
+        scene.CreateTemplate("Effect");
+        for (TemplateRef* effect : {&hero.warningVfx, &hero.spawningVfx, &hero.catchingVfx,
+                                    &hero.catchExplosionVfx, &hero.cheeringTextVfx})
+            *effect = scene.FindTemplate("Effect");
+        hero.ballSpawn = scene.CreateObject("Hand", &hero.Object());
+        GameObject& panel = scene.CreateObject("Buttons");
+        GameObject& button = scene.CreateObject("Capture", &panel);
+        button.AddBehaviour<Image>();
+        button.AddBehaviour<Button>();
+        scene.CreateObject("Hint", &button);
+        hero.buttons = panel;
+        GameObject& notice = scene.CreateObject("Missing Ball");
+        scene.CreateObject("Ball", &scene.CreateObject("Panel", &notice)).AddBehaviour<Image>();
+        hero.missingCanvas = notice;
     }
     // The selling stall's price display, the coins and the three pop-up panels with the book button.
     void SaleAndPanels(GameManager& manager) {
@@ -233,6 +261,21 @@ TEST(World, EachBrokenRuleIsNamed) {
          [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {}; }},
         {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
          [](RuleWorld& g) { g.scene.SetLayerName(g.scene.LayerFromName("Floor"), "Ground"); }},
+        {"the capture's balls, pictures, effects, panel and notice", "hyperBallsButtons must hold",
+         [](RuleWorld& g) {
+             g.At("Player").GetBehaviour<MainCharacterController>()->hyperBallsButtons.pop_back();
+         }},
+        {"the capture's balls, pictures, effects, panel and notice", "child 2 (shown on the way back)",
+         [](RuleWorld& g) {
+             g.At("Player").GetBehaviour<MainCharacterController>()->hyperBalls[1].root->Child(2)->SetParent(
+                 nullptr);
+         }},
+        {"the capture's balls, pictures, effects, panel and notice", "cheeringTextVfx is not set",
+         [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->cheeringTextVfx = {}; }},
+        {"the capture's balls, pictures, effects, panel and notice", "the capture button at child 0",
+         [](RuleWorld& g) { g.At("Buttons/Capture/Hint").SetParent(nullptr); }},
+        {"the capture's balls, pictures, effects, panel and notice", "the missing ball's picture",
+         [](RuleWorld& g) { g.At("Missing Ball/Panel/Ball").SetParent(nullptr); }},
         {"every selling area has its price display",
          "Map/Start/Selling/Selling Area has no ShowerByProximity",
          [](RuleWorld& g) { g.At("Map/Start/Selling").Child(0)->Child(2)->SetSiblingIndex(0); }},
