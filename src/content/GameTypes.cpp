@@ -18,6 +18,7 @@
 #include "flow/ShowerByProximity.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
+#include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<OwnedPlotsController>());
     registry.Add(TypeOf<AlliesSpawner>());
     registry.Add(TypeOf<AllyController>());
+    registry.Add(TypeOf<CaptureController>());
 }
 
 }  // namespace mm

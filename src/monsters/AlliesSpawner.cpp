@@ -25,8 +25,8 @@ std::string DoorRule(const AlliesSpawner& s) {
         if (!found)
             return door->Path() + "'s Animator has no state for the trigger \"" + std::string(trigger) + "\"";
     }
-    if (door->ChildCount() <= AlliesSpawner::kFacingPoint)
-        return door->Path() + " has no child " + std::to_string(AlliesSpawner::kFacingPoint) +
+    if (door->ChildCount() <= names::kDoorFacingPoint)
+        return door->Path() + " has no child " + std::to_string(names::kDoorFacingPoint) +
                " for the allies to face";
     return {};
 }
@@ -87,7 +87,7 @@ void AlliesSpawner::SendOneAlly() {
         return;
     GameObject& ally = GetScene().Instantiate(chosen, Object().Position(), QuatFromEuler({0, -90, 0}));
     const GameObject* door = Object().Parent();
-    if (const GameObject* point = door ? door->Child(kFacingPoint) : nullptr)
+    if (const GameObject* point = door ? door->Child(names::kDoorFacingPoint) : nullptr)
         ally.LookAt(point->Position());
 }
 

@@ -12,7 +12,6 @@ namespace mm {
 class AlliesSpawner : public BehaviourOf<AlliesSpawner> {
 public:
     static inline AlliesSpawner* instance = nullptr;
-    static constexpr int kFacingPoint = 4;  // the door's child the allies face as they come out
     static constexpr double kDoorOpenFor = 1;
 
     float spawnRate = 1;  // the pause after a door cycle, and between checks while none is due

@@ -27,7 +27,7 @@ std::string ClipsRule(const FollowerController& f) {
     for (const std::string_view clip : {names::kRunLegacy, names::kIdleLegacy, names::kJumpLegacy})
         if (!HasClip(*own, clip))
             return "its LegacyAnimation has no clip \"" + std::string(clip) + "\"";
-    const GameObject* model = o.Child(0);
+    const GameObject* model = o.Child(names::kCompanionModel);
     if (!model || !model->GetBehaviour<MeshRenderer>())
         return "its child 0 has no MeshRenderer to take the white look";
     const LegacyAnimation* modelAnimation = model->GetBehaviour<LegacyAnimation>();

@@ -11,6 +11,7 @@
 #include "platform/FloatingJoystick.h"
 #include "platform/RigidBody.h"
 #include "platform/Tween.h"
+#include "player/CaptureMode.h"
 
 namespace mm {
 
@@ -109,6 +110,25 @@ private:
     static void DescribeFollower(TypeBuilder<MainCharacterController>& t);
     // Brings the companion in behind the character; called by name after the first kind-4 catch.
     void StartFollower();
+    // A catch counted: the first of kind 4 brings the companion in a little later; every one cheers it.
+    void FollowerAfterCatch(int index);
+
+    // --- the capture ring as a way to play (MainCharacterRing.cpp) ---
+public:
+    CaptureMode captureMode = CaptureMode::Throw;
+    // In timing mode, a monster breaks free this long after the first tap that missed it.
+    static constexpr double kBreakFreeAfter = 4;
+
+private:
+    static void DescribeRing(TypeBuilder<MainCharacterController>& t);
+    // In a ring mode, shows the monster's ring for the player's taps instead of catching at once;
+    // false in throw mode.
+    bool StartRing(GameObject& monster);
+    // One frame of a running ring: the player's tap, the catch, or the monster breaking free.
+    void RingStep();
+
+    ObjectRef ringMonster;  // the monster whose ring is running
+    double firstMiss = -1;  // game time of the first missed tap on it; below 0 before one
 };
 
 }  // namespace mm

@@ -14,9 +14,11 @@ namespace {
 constexpr float kBehind = 2;
 constexpr float kGrownScale = 1.5f;
 constexpr float kGrowIn = 0.5f;
+constexpr float kArrivesAfter = 3;
+constexpr int kFollowerKind = 4;
 
 MeshRenderer* ModelRenderer(const GameObject& companion) {
-    const GameObject* model = companion.Child(0);
+    const GameObject* model = companion.Child(names::kCompanionModel);
     return model ? model->GetBehaviour<MeshRenderer>() : nullptr;
 }
 }  // namespace
@@ -38,6 +40,9 @@ void MainCharacterController::DescribeFollower(TypeBuilder<MainCharacterControll
 }
 
 void MainCharacterController::StartFollower() {
+    // Two kind-4 catches within the delay both ask; the companion comes once.
+    if (oneTime)
+        return;
     oneTime = true;
     GameObject* companion = follower.Get();
     if (!companion)
@@ -53,6 +58,14 @@ void MainCharacterController::StartFollower() {
     TweenScale(*companion, kGrownScale, kGrowIn).OnComplete([this] { JustForCreative(); });
 }
 
+void MainCharacterController::FollowerAfterCatch(int index) {
+    if (index == kFollowerKind && isFollowerSpawn && !oneTime)
+        CallLater(names::kStartFollower, kArrivesAfter);
+    if (GameObject* companion = follower.Get())
+        if (FollowerController* following = companion->GetBehaviour<FollowerController>())
+            following->Celebrate();
+}
+
 void MainCharacterController::JustForCreative() {
     GameObject* companion = follower.Get();
     if (!companion)
@@ -60,7 +73,7 @@ void MainCharacterController::JustForCreative() {
     FollowerController* following = companion->GetBehaviour<FollowerController>();
     if (MeshRenderer* renderer = ModelRenderer(*companion); renderer && following)
         renderer->SetMaterial(following->mine);
-    if (GameObject* model = companion->Child(0))
+    if (GameObject* model = companion->Child(names::kCompanionModel))
         if (LegacyAnimation* jump = model->GetBehaviour<LegacyAnimation>())
             jump->Play(std::string(names::kJumpLegacy));
     if (following)
