@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "support/CatchWorld.h"
 #include "support/TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
+#include "platform/UiSystem.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 
@@ -26,9 +28,36 @@ Clip NamedClip(std::string name, bool loop) {
     return c;
 }
 
+// The companion, hidden, with its clips, a model at child 0 and both looks, following `player`.
+struct Companion {
+    Companion(Scene& scene, GameObject& player, MainCharacterController& character) {
+        object = &scene.CreateObject("Companion");
+        object->SetActive(false);
+        follower = &object->AddBehaviour<FollowerController>();
+        follower->player = player;
+        follower->white = kWhite;
+        follower->mine = kFur;
+        own = &object->AddBehaviour<LegacyAnimation>();
+        own->clips = {NamedClip("RunLegacy", true), NamedClip("IdleLegacy", true),
+                      NamedClip("JumpLegacy", false)};
+        GameObject& model = scene.CreateObject("Model", object);
+        renderer = &model.AddBehaviour<MeshRenderer>();
+        renderer->material = kFur;
+        modelJump = &model.AddBehaviour<LegacyAnimation>();
+        modelJump->clips = {NamedClip("JumpLegacy", false)};
+        modelJump->playAutomatically = false;
+        character.follower = *object;
+    }
+
+    GameObject* object;
+    FollowerController* follower;
+    LegacyAnimation* own;
+    MeshRenderer* renderer;
+    LegacyAnimation* modelJump;
+};
+
 // A character on the "Player" layer whose box reaches half a unit below and in front of its feet,
-// so the companion's ray at foot height meets it half a unit before its centre; and the companion,
-// hidden, with its clips, a model at child 0 and both looks.
+// so the companion's ray at foot height meets it half a unit before its centre; and the companion.
 struct FollowWorld : TestWorld {
     static constexpr float kHalfDepth = 0.5f;
 
@@ -41,23 +70,12 @@ struct FollowWorld : TestWorld {
         box.size = {1, 2, 2 * kHalfDepth};
         box.center = {0, 0.5f, 0};
         character = &hero->AddBehaviour<MainCharacterController>();
-
-        companion = &scene.CreateObject("Companion");
-        companion->SetActive(false);
-        follower = &companion->AddBehaviour<FollowerController>();
-        follower->player = *hero;
-        follower->white = kWhite;
-        follower->mine = kFur;
-        own = &companion->AddBehaviour<LegacyAnimation>();
-        own->clips = {NamedClip("RunLegacy", true), NamedClip("IdleLegacy", true),
-                      NamedClip("JumpLegacy", false)};
-        GameObject& model = scene.CreateObject("Model", companion);
-        renderer = &model.AddBehaviour<MeshRenderer>();
-        renderer->material = kFur;
-        modelJump = &model.AddBehaviour<LegacyAnimation>();
-        modelJump->clips = {NamedClip("JumpLegacy", false)};
-        modelJump->playAutomatically = false;
-        character->follower = *companion;
+        Companion c(scene, *hero, *character);
+        companion = c.object;
+        follower = c.follower;
+        own = c.own;
+        renderer = c.renderer;
+        modelJump = c.modelJump;
         scene.Load();
     }
 
@@ -248,6 +266,46 @@ TEST(Follower, ASceneWithoutItsPartsIsRefusedByName) {
     EXPECT_EQ(Fault(*w.character, enabled), "");
     w.character->follower = {};
     EXPECT_EQ(Fault(*w.character, enabled), "isFollowerSpawn is set but follower is not");
+}
+
+// The catch brings the companion: 3 s after the first kind-4 catch of a launch, once.
+TEST(Follower, ComesThreeSecondsAfterTheFirstKind4CatchAndOnlyOnce) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        CatchWorld w({.level1 = 0, .level2 = 3, .kinds = {4}});
+        Companion c(w.scene, w.character->Object(), *w.character);
+        w.character->isFollowerSpawn = enabled;
+        auto catchOne = [&w](int counted) {
+            GameObject& m = w.PlaceMonster(4, w.character->Object().Position() + Vec3(0, 0, 2));
+            m.GetBehaviour<CreatureController>()->StartBeingCaptured();
+            w.character->StartTheCapture(m);
+            w.Step();
+            UiSystem::Click(*w.captureButton);
+            EXPECT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster4", 0) == counted; }, 240));
+        };
+        catchOne(1);
+        w.Run(2.9);
+        EXPECT_FALSE(c.object->ActiveSelf()) << "not yet";
+        w.Run(0.2);
+        EXPECT_EQ(c.object->ActiveSelf(), enabled);
+        if (!enabled)
+            continue;
+        const GameObject& hero = w.character->Object();
+        EXPECT_NEAR(glm::distance(c.object->Position(), hero.Position() - hero.Forward() * 2.0f), 0, 0.1f);
+        EXPECT_FALSE(c.follower->canStartFollow);
+        w.Run(0.5);
+        EXPECT_EQ(c.object->localScale, Vec3(1.5f));
+        EXPECT_TRUE(c.follower->canStartFollow) << "following 3.5 s after the catch";
+
+        const Vec3 placed = c.object->Position();
+        w.StepUntil([&] { return !w.character->catchingHyperMonster; }, 240);
+        catchOne(2);
+        EXPECT_TRUE(c.own->IsPlaying("JumpLegacy")) << "it cheers the catch";
+        w.Run(4);
+        EXPECT_EQ(c.object->localScale, Vec3(1.5f)) << "no second arrival";
+        EXPECT_EQ(c.renderer->ShownMaterial(), kFur);
+        EXPECT_LT(glm::distance(c.object->Position(), placed), 0.5f) << "not brought in again";
+    }
 }
 
 }  // namespace
