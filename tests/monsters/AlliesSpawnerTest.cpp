@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RuleFault.h"
 #include "support/TestWorld.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
@@ -201,15 +202,10 @@ TEST(AlliesSpawner, ADoorWithoutWhatTheSpawnerNeedsIsRefusedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DoorWorld w;
-        const auto check = [&] {
-            for (const SceneRule& r : w.spawner->Type().rules)
-                if (r.name == rule)
-                    return r.check(*w.spawner);
-            return std::string("no such rule");
-        };
-        EXPECT_EQ(check(), "");
+        EXPECT_EQ(RuleFault(*w.spawner, rule), "");
         c.breakIt(w);
-        EXPECT_NE(check().find(c.fault), std::string::npos) << check();
+        const std::string fault = RuleFault(*w.spawner, rule);
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/CatchWorld.h"
+#include "support/RuleFault.h"
 #include "support/TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/LegacyAnimation.h"
@@ -229,15 +230,6 @@ TEST(Follower, CelebratesOnlyWhereItCanBeSeen) {
     EXPECT_TRUE(w.own->IsPlaying("JumpLegacy"));
 }
 
-// What the scene check says of a companion set up wrong.
-std::string Fault(const Behaviour& b, std::string_view rule) {
-    for (const SceneRule& r : b.Type().rules)
-        if (r.name == rule)
-            return r.check(b);
-    ADD_FAILURE() << "no rule " << rule;
-    return {};
-}
-
 TEST(Follower, ASceneWithoutItsPartsIsRefusedByName) {
     struct Case {
         const char* what;
@@ -255,17 +247,17 @@ TEST(Follower, ASceneWithoutItsPartsIsRefusedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FollowWorld w;
-        EXPECT_EQ(Fault(*w.follower, "the companion has its clips and a model at child 0"), "");
+        EXPECT_EQ(RuleFault(*w.follower, "the companion has its clips and a model at child 0"), "");
         c.breakIt(w);
-        EXPECT_NE(Fault(*w.follower, "the companion has its clips and a model at child 0").find(c.fault),
+        EXPECT_NE(RuleFault(*w.follower, "the companion has its clips and a model at child 0").find(c.fault),
                   std::string::npos);
     }
     FollowWorld w;
     const std::string_view enabled = "a companion that the scene enables carries its FollowerController";
     w.character->isFollowerSpawn = true;
-    EXPECT_EQ(Fault(*w.character, enabled), "");
+    EXPECT_EQ(RuleFault(*w.character, enabled), "");
     w.character->follower = {};
-    EXPECT_EQ(Fault(*w.character, enabled), "isFollowerSpawn is set but follower is not");
+    EXPECT_EQ(RuleFault(*w.character, enabled), "isFollowerSpawn is set but follower is not");
 }
 
 // The catch brings the companion: 3 s after the first kind-4 catch of a launch, once.
