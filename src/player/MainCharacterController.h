@@ -1,7 +1,8 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
 // monster when the character walks away and the two camera framings (MainCharacterController.cpp);
 // the capture of a monster: its offer, the choice of ball, the throw and the counting of the catch
-// (MainCharacterCapture.cpp); the reactions to the selling and buying areas.
+// (MainCharacterCapture.cpp); the reactions to the selling and buying areas; bringing in the companion
+// (MainCharacterFollower.cpp); the capture ring's taps in the ring modes (MainCharacterRing.cpp).
 #pragma once
 
 #include <vector>
