@@ -81,8 +81,8 @@ void CaptureController::PopulateAndCalculateMinMax() {
         if (GameObject* hint = ring->Child(names::kRingHint))
             hint->SetActive(GameManager::instance && GameManager::instance->AmITutorial());
     min = static_cast<float>(a) + kFullTurn;
-    const Image* area = RightAreaImage();
-    const float f = area ? area->FillAmount() : 0;
+    const Image* arc = RightAreaImage();
+    const float f = arc ? arc->FillAmount() : 0;
     float b = static_cast<float>(a) - f * kFullTurn;
     if (b < -kFullTurn)
         b += kFullTurn;
