@@ -492,7 +492,8 @@ TEST(World, TapsThroughTheShippedRingCatchInTimingMode) {
         GameObject& field = g.At("Map/Start/Meadow/Field");
         for (int row = names::kFirstRow; row < names::kRowsEnd; ++row)
             for (const ObjectRef& patch : field.Child(row)->Children())
-                if (const GrassController* grass = patch->GetBehaviour<GrassController>(); grass && grass->shaking)
+                if (const GrassController* grass = patch->GetBehaviour<GrassController>();
+                    grass && grass->shaking)
                     return patch.Get();
         return nullptr;
     };
