@@ -8,7 +8,7 @@
 #include "app/FrameOverlay.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
+#include "app/InputSource.h"
 #include "app/PointerTracker.h"
 #include "app/SceneDrawer.h"
 #include "app/Signals.h"

@@ -16,6 +16,7 @@
 #include "flow/GameManager.h"
 #include "flow/OwnedPlotsController.h"
 #include "flow/ShowerByProximity.h"
+#include "flow/TutorialArrowController.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
 #include "monsters/CaptureController.h"
@@ -37,6 +38,7 @@ namespace mm {
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<EmptyPlotController>());
+    registry.Add(TypeOf<TutorialArrowController>());
     registry.Add(TypeOf<MainCharacterController>());
     registry.Add(TypeOf<FollowerController>());
     registry.Add(TypeOf<RotatorController>());
