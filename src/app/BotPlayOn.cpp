@@ -345,7 +345,7 @@ void Bot::PlayOn(Scene& scene) {
     GameManager& manager = *GameManager::instance;
     std::erase_if(lettingGo, [](const ObjectRef& m) { return !m.Get(); });
     const BotView v = View();
-    if (InTheShop(scene, v) || InTheBook(scene))
+    if (InTheShop(scene, v) || InTheBook(scene) || TapTheRing(scene, c))
         return;
     if (OnOffer(scene, v))
         return;
