@@ -24,9 +24,10 @@ namespace mm::test {
 namespace {
 
 struct BotGame {
-    BotGame() {
+    explicit BotGame(std::optional<CaptureMode> mode = std::nullopt) {
         Options options;
         options.headless = true;
+        options.captureMode = mode;
         options.savePath = (dir.path / "save.db").string();
         game = std::make_unique<Game>(options);
         std::string error;
@@ -178,9 +179,12 @@ TEST(Bot, PlaysOnIntoTheLevel2BallTutorialAndThroughIt) {
 
 // After the tutorial the bot plays on through input alone: well within ten minutes of game time it
 // has been through the level-2 ball tutorial, sold, bought balls of both levels, bought the cheapest
-// plots for sale first, and owns five plots with six kinds caught. Counted in frames, on seed 1.
-TEST(Bot, PlaysOnToFivePlotsAndSixKinds) {
-    BotGame g;
+// plots for sale first, and owns five plots with six kinds caught. Counted in frames, on seed 1, with
+// the shipped throw and with the timed ring.
+class BotPlaysOn : public testing::TestWithParam<std::optional<CaptureMode>> {};
+
+TEST_P(BotPlaysOn, ToFivePlotsAndSixKinds) {
+    BotGame g(GetParam());
     const Store& store = *g.game->GetServices().store;
     const auto count = [&](std::string_view key, int from, int to) {
         int n = 0;
@@ -221,6 +225,9 @@ TEST(Bot, PlaysOnToFivePlotsAndSixKinds) {
     for (const auto& line : g.game->GetServices().log.Lines())
         EXPECT_NE(line.level, Log::Level::Warning) << line.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, BotPlaysOn, testing::Values(std::nullopt, CaptureMode::Timing),
+                         [](const auto& info) { return info.param ? "Timing" : "Throw"; });
 
 // In either ring mode the bot taps each monster through its ring, as a player would, and the
 // tutorial still ends.
