@@ -162,9 +162,7 @@ struct LayerRay : btCollisionWorld::ClosestRayResultCallback {
 
 struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
-        explicit Filter(const Scene& s) : scene(s) {}
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-        const Scene& scene;
     };
     // Two proxies that touch or overlap, `first` with the lower serial.
     struct Pair {
@@ -235,7 +233,7 @@ struct PhysicsWorld::Impl {
     double pending = 0;  // game time not yet simulated
 };
 
-PhysicsWorld::Impl::Impl(Scene& s) : scene(s), filter(s) {
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     world.setGravity(btVector3(0, -kGravity, 0));
     // The step refreshes the boxes of what it moves; fixed things are refreshed when code moves them.
     world.setForceUpdateAllAabbs(false);
@@ -256,13 +254,14 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // The cheapest test first, on the proxies themselves: crowds that never meet (a heap of coins) stop
+    // here without a look at their objects.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask))
+        return false;
     const PhysicsProxy* a = ProxyOf(p0);
     const PhysicsProxy* b = ProxyOf(p1);
     if (!a || !b)
         return true;
-    // The cheapest test first: crowds that never meet (a heap of coins) stop here.
-    if (!scene.LayersCollide(a->layer, b->layer))
-        return false;
     if (a->object == b->object || a->object->IsChildOf(*b->object) || b->object->IsChildOf(*a->object))
         return false;
     const bool aTrigger = a->kind == PhysicsProxy::Kind::Trigger;
@@ -502,10 +501,15 @@ void PhysicsWorld::Impl::ConfigureBody(PhysicsProxy& p) {
 }
 
 void PhysicsWorld::Impl::Insert(PhysicsProxy& p) {
+    // The layer matrix as the object enters: its layer's bit, and the layers it touches. A layer outside
+    // the matrix touches nothing.
+    const bool valid = p.layer >= 0 && p.layer < 32;
+    const int group = valid ? static_cast<int>(1u << p.layer) : 0;
+    const int mask = static_cast<int>(scene.CollisionMask(p.layer));
     if (p.kind == PhysicsProxy::Kind::Body)
-        world.addRigidBody(p.Rigid());
+        world.addRigidBody(p.Rigid(), group, mask);
     else
-        world.addCollisionObject(p.bullet.get());
+        world.addCollisionObject(p.bullet.get(), group, mask);
 }
 
 void PhysicsWorld::Impl::Withdraw(PhysicsProxy& p) {
