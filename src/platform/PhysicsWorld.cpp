@@ -26,6 +26,7 @@ constexpr float kMinExtent = 1e-3f;  // objects scaled to nothing keep a valid, 
 constexpr float kMinMass = 1e-3f;
 constexpr int kMaxSubSteps = 4;  // a long frame drops time rather than spiral
 constexpr double kTimeTolerance = 1e-6;
+constexpr float kBoxPrediction = 2;
 
 PhysicsProxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -243,6 +244,10 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     cache->setOverlapFilterCallback(&filter);
     cache->setInternalGhostPairCallback(&ghostPairs);
+    // A moving body's box reaches ahead along its motion (twice its size), so a falling one is refitted
+    // and looked up again every few steps rather than every step; in a falling heap each look-up meets
+    // every neighbour.
+    broadphase.setVelocityPrediction(kBoxPrediction);
 }
 
 PhysicsWorld::Impl::~Impl() {
