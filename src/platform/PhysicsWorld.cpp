@@ -27,6 +27,7 @@ constexpr float kMinMass = 1e-3f;
 constexpr int kMaxSubSteps = 4;  // a long frame drops time rather than spiral
 constexpr double kTimeTolerance = 1e-6;
 constexpr float kBoxPrediction = 2;
+constexpr float kSettledImpulse = 3e-4f;  // N s: a light coin's speed changes by under 2 mm/s
 
 PhysicsProxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -248,6 +249,9 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     // and looked up again every few steps rather than every step; in a falling heap each look-up meets
     // every neighbour.
     broadphase.setVelocityPrediction(kBoxPrediction);
+    // The solver stops passing over its contacts once a pass changes no impulse by more than it can show:
+    // bodies lying still (a heap of landed coins) settle in a pass or two instead of ten.
+    world.getSolverInfo().m_leastSquaresResidualThreshold = kSettledImpulse * kSettledImpulse;
 }
 
 PhysicsWorld::Impl::~Impl() {
