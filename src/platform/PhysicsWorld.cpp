@@ -1,6 +1,7 @@
 #include "platform/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -103,6 +104,12 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, Vec3 scale)
     return nullptr;
 }
 
+// The dispatcher with room to look at a pair's contact points without allocating each step.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray scratch;
+};
+
 // Trigger pairs need no contact points from the solver's pass; the world tests them itself.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -110,6 +117,20 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
         b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
         return;
+    // The broadphase keeps pairs whose boxes, stretched ahead of motion, meet; when the boxes as they are
+    // now are apart, the two are beyond touching and keep no contact points, so the shapes need no test.
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+        if (pair.m_algorithm) {
+            btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).scratch;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                manifolds[i]->clearManifold();
+        }
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -126,6 +147,12 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
 // Whether a trigger and a body really overlap, not just their bounding boxes. Convex pairs (nearly all)
 // take a distance test alone, which is far cheaper than contact points for a body deep inside a volume.
 bool Overlaps(btCollisionWorld& world, btCollisionObject& trigger, btCollisionObject& body) {
+    // The broadphase pairs boxes stretched ahead of motion; the boxes as they are now rule most out.
+    const btBroadphaseProxy* boxA = trigger.getBroadphaseHandle();
+    const btBroadphaseProxy* boxB = body.getBroadphaseHandle();
+    if (boxA && boxB &&
+        !TestAabbAgainstAabb2(boxA->m_aabbMin, boxA->m_aabbMax, boxB->m_aabbMin, boxB->m_aabbMax))
+        return false;
     const btCollisionShape* a = trigger.getCollisionShape();
     const btCollisionShape* b = body.getCollisionShape();
     if (a->isConvex() && b->isConvex()) {
@@ -217,7 +244,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
     btGhostPairCallback ghostPairs;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
