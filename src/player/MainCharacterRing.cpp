@@ -39,6 +39,10 @@ bool MainCharacterController::StartRing(GameObject& monster) {
     if (!root)
         return false;  // a monster without a ring is caught as a throw would catch it
     root->SetActive(true);
+    // The dial shows the icon of the ball that was thrown, not both.
+    for (int level = 0; level < 2; ++level)
+        if (GameObject* icon = ring->Object().Child(level))
+            icon->SetActive(level == ballIndex);
     ring->PopulateAndCalculateMinMax();
     ringMonster = monster;
     firstMiss = -1;
