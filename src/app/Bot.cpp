@@ -28,7 +28,6 @@ namespace {
 constexpr float kWaypointReached = 0.25f;
 constexpr float kArrived = 0.3f;
 constexpr float kByTheField = 2.4f;       // out of a field's grass, yet within the arrow's reach of it
-constexpr float kAtThePatch = 0.7f;       // inside a patch's trigger: a monster comes out
 constexpr double kMonsterComesOut = 0.5;  // how long it waits in a patch for its monster
 constexpr float kOutOfThePatch = 1.3f;    // clear of a patch's trigger
 constexpr double kStepOutFor = 1.5;       // at most, when the way out is blocked
@@ -37,17 +36,16 @@ constexpr double kStuckAfter = 0.5;
 constexpr double kTapAgainAfter = 0.5;  // a button that stays after a tap is tapped again after this
 constexpr double kReaction = 0.25;      // from seeing a button to tapping it
 constexpr float kClearance = 0.1f;      // kept between the walker and what it walks past
-constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
 constexpr int kFreeBadge = 0;           // a buy button's child: its free badge
 constexpr int kLevel1Hint = 1;          // the level-1 buy button's child: its tutorial marker
 constexpr double kRefusedAfter = 0.6;   // a capture button still up this long after its tap refused
 
-Vec2 Ground(const GameObject& o) {
+}  // namespace
+
+Vec2 Bot::Ground(const GameObject& o) {
     const Vec3 p = o.Position();
     return {p.x, p.z};
 }
-
-}  // namespace
 
 GameObject* Bot::ButtonThatCalls(GameObject& o, std::string_view operation) {
     if (!o.ActiveInHierarchy())

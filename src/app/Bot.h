@@ -56,6 +56,10 @@ private:
     void WalkTo(Scene& scene, const Goal& goal);
     void Note(const std::string& what);
     Vec2 Here() const;
+    // Where an object stands on the ground, seen from above.
+    static Vec2 Ground(const GameObject& o);
+    static constexpr float kAtThePatch = 0.7f;     // inside a patch's trigger: a monster comes out
+    static constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
 
     double now = 0;
     // This frame's input.

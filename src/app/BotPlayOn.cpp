@@ -24,9 +24,7 @@ namespace mm {
 
 namespace {
 
-constexpr float kAtThePatch = 0.7f;     // inside a patch's trigger: a monster comes out
-constexpr float kByTheField = 2.2f;     // near enough to a field to reach a patch in a few steps
-constexpr float kMonsterAtHand = 3.5f;  // a monster this near is coming out for it
+constexpr float kByTheField = 2.2f;  // near enough to a field to reach a patch in a few steps
 constexpr float kInTheArea = 0.5f;
 constexpr double kCoinsLand = 1.2;     // after a sale, the last coins land and fly in
 constexpr double kCoinsSettle = 0.4;   // the coin counter counts for 0.3 s after a purchase
@@ -40,11 +38,6 @@ constexpr double kDetourAtMost = 2;
 constexpr double kLookAtTheBook = 1.5;
 constexpr double kBookCloses = 0.6;  // the book's closing takes 0.4 s
 constexpr unsigned kTier1Kinds = (1u << names::kFirstTier2Kind) - 1;
-
-Vec2 Flat(const GameObject& o) {
-    const Vec3 p = o.Position();
-    return {p.x, p.z};
-}
 
 int Stored(std::string_view key, int index = -1, std::string_view suffix = {}) {
     const Store& store = *Services::Get().store;
@@ -180,7 +173,7 @@ Bot::FieldMet& Bot::Memory(GameObject& field) {
 
 bool Bot::MonsterComing(const Scene& scene) const {
     for (GameObject* monster : scene.FindAllWithTag(names::kMonsterTag)) {
-        if (!monster->ActiveInHierarchy() || glm::distance(Flat(*monster), Here()) >= kMonsterAtHand)
+        if (!monster->ActiveInHierarchy() || glm::distance(Ground(*monster), Here()) >= kMonsterAtHand)
             continue;
         if (std::find(lettingGo.begin(), lettingGo.end(), ObjectRef(monster)) == lettingGo.end())
             return true;
@@ -289,7 +282,7 @@ void Bot::Farm(Scene& scene, const BotView& v) {
             BotPlan::FieldValue(memory.kinds, memory.met, caughtKinds, v.level1, v.level2, prices);
         if (value <= 0)
             continue;
-        const float toField = BotPlan::Score(glm::distance(here, Flat(*field)), value);
+        const float toField = BotPlan::Score(glm::distance(here, Ground(*field)), value);
         if (!bestField || toField < fieldScore) {
             bestField = field;
             fieldScore = toField;
@@ -300,7 +293,7 @@ void Bot::Farm(Scene& scene, const BotView& v) {
                 const GrassController* grass = patch ? patch->GetBehaviour<GrassController>() : nullptr;
                 if (!grass || !grass->shaking)
                     continue;
-                const float score = BotPlan::Score(glm::distance(here, Flat(*patch)), value);
+                const float score = BotPlan::Score(glm::distance(here, Ground(*patch)), value);
                 if (!bestPatch || score < patchScore) {
                     bestPatch = patch;
                     patchScore = score;
@@ -308,13 +301,13 @@ void Bot::Farm(Scene& scene, const BotView& v) {
             }
     }
     if (bestPatch) {
-        if (glm::distance(here, Flat(*bestPatch)) < kAtThePatch) {
+        if (glm::distance(here, Ground(*bestPatch)) < kAtThePatch) {
             // Already standing in the patch when it began to shake: nothing enters it, so step out.
             if (stoppedAt != ObjectRef(bestPatch)) {
                 stoppedAt = bestPatch;
                 stoppedSince = now;
             } else if (now - stoppedSince > kNothingCame) {
-                const Vec2 away = here - Flat(*bestPatch);
+                const Vec2 away = here - Ground(*bestPatch);
                 detour = here + (glm::length(away) > 0.05f ? glm::normalize(away) : Vec2(0, -1)) * kStepAside;
                 detourSince = now;
                 stoppedAt = {};
@@ -323,7 +316,7 @@ void Bot::Farm(Scene& scene, const BotView& v) {
             Note("stop for the monster");
             return;
         }
-        WalkTo(scene, {bestPatch, Flat(*bestPatch), false, "walk into a shaking patch"});
+        WalkTo(scene, {bestPatch, Ground(*bestPatch), false, "walk into a shaking patch"});
         return;
     }
     if (!bestField) {
@@ -331,13 +324,13 @@ void Bot::Farm(Scene& scene, const BotView& v) {
         Note("stand: no field to catch on");
         return;
     }
-    if (glm::distance(here, Flat(*bestField)) < kByTheField) {
+    if (glm::distance(here, Ground(*bestField)) < kByTheField) {
         stick.reset();
         if (!LookAtTheBook(scene))
             Note("wait by a field for a patch to shake");
         return;
     }
-    WalkTo(scene, {bestField, Flat(*bestField), false, "walk to a field"});
+    WalkTo(scene, {bestField, Ground(*bestField), false, "walk to a field"});
 }
 
 void Bot::PlayOn(Scene& scene) {
@@ -355,7 +348,7 @@ void Bot::PlayOn(Scene& scene) {
         // Something near that is never offered is not worth standing for.
         if (now - waitingSince > kWaitForMonster)
             for (GameObject* m : scene.FindAllWithTag(names::kMonsterTag))
-                if (glm::distance(Flat(*m), Here()) < kMonsterAtHand)
+                if (glm::distance(Ground(*m), Here()) < kMonsterAtHand)
                     lettingGo.push_back(m);
         stick.reset();
         Note("wait for the catch");
@@ -423,7 +416,7 @@ void Bot::PlayOn(Scene& scene) {
         GameObject* target = manager.MapChild(path);
         if (!target)
             return;
-        const Vec2 point = Flat(*target);
+        const Vec2 point = Ground(*target);
         if (glm::distance(Here(), point) < kInTheArea) {
             if (stalledSince < 0)
                 stalledSince = now;
@@ -446,7 +439,7 @@ void Bot::PlayOn(Scene& scene) {
             return;
         case Errand::PayForPlot:
             if (GameObject* plot = manager.map.Get()->Child(errand.plot)) {
-                WalkTo(scene, {plot, Flat(*plot), true, "lean on plot " + std::to_string(errand.plot)});
+                WalkTo(scene, {plot, Ground(*plot), true, "lean on plot " + std::to_string(errand.plot)});
                 return;
             }
             break;
