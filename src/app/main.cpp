@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Signals.h"
 #include "app/StateDump.h"
+#include "app/WebRunner.h"
 #include "app/WindowedRunner.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -16,6 +17,9 @@
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
@@ -58,6 +62,12 @@ int main(int argc, char** argv) {
         } else {
             error = "no display here";
         }
+#ifdef __EMSCRIPTEN__
+        if (!renderer) {
+            std::cerr << "cannot draw in this browser: " << error << '\n';
+            return 1;
+        }
+#endif
         if (!renderer && capturing) {
             std::cerr << "cannot take a screenshot: " << error << '\n';
             return 1;
@@ -73,6 +83,12 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless.
+    RunInBrowser(game, *window, *renderer,
+                 {options.frames, "", script ? &*script : nullptr, options.frames || script},
+                 options.dumpStatePath);
+#endif
     bool ran = true;
     if (renderer) {
         ran = RunWindowed(game, *window, *renderer,
