@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""The web build in headless Chromium, served on 127.0.0.1: the page runs what its address asks for
+and ends with the state dump, which is checked as the headless runs' dumps are, against the desktop
+game's own headless run where they should agree. Screenshots go to build/web-test/.
+
+    tests/web/browser_test.py --desktop build/test/monster-meadow --web build/web
+"""
+
+import argparse
+import base64
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+DESKTOP = None  # the desktop game's executable
+WEB = None  # the folder of the web build
+SHOTS = None  # where the screenshots go
+
+WALK = "0 stick 0.6 0.8\n1 stick off\n1.5 stick -1 0\n2.5 stick off\n"
+
+
+def page(**options):
+    return SERVER.address + "?" + urllib.parse.urlencode(options)
+
+
+def run_page(browser, url=None):
+    """Opens the page (or reloads it) and waits for its run to end: {code, state, errors}."""
+    if url:
+        browser.open(url)
+    else:
+        browser.reload()
+    return browser.evaluate("Module.ended")
+
+
+def run_desktop(*arguments):
+    with tempfile.TemporaryDirectory() as folder:
+        dump = os.path.join(folder, "state.json")
+        run = subprocess.run([DESKTOP, "--headless", "--save", os.path.join(folder, "save.db"),
+                              "--dump-state", dump] + list(arguments),
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            raise AssertionError("the desktop game failed: " + run.stdout + run.stderr)
+        with open(dump) as state:
+            return json.load(state)
+
+
+def save_file(browser, name):
+    """A file of the page's save folder, or None when it has none of that name."""
+    encoded = browser.evaluate(
+        "(() => { try { const b = FS.readFile('/save/%s'); let s = '';"
+        " for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode(...b.subarray(i, i + 8192));"
+        " return btoa(s); } catch (e) { return null; } })()" % name)
+    return None if encoded is None else base64.b64decode(encoded)
+
+
+def settings_of(save_bytes):
+    with tempfile.NamedTemporaryFile(suffix=".db") as copy:
+        copy.write(save_bytes)
+        copy.flush()
+        with sqlite3.connect(copy.name) as db:
+            return dict(db.execute("SELECT key, value FROM settings"))
+
+
+class BrowserTest(unittest.TestCase):
+    def assertRanToTheEnd(self, result, frames, errors=()):
+        self.assertEqual(result["code"], 0, result["errors"])
+        self.assertEqual(result["errors"], list(errors))
+        self.assertEqual(result["state"]["frames"], frames)
+
+    def test_a_scripted_walk_plays_as_it_does_on_desktop(self):
+        with chromium.Browser() as browser:
+            result = run_page(browser, page(frames=200, seed=11, script=WALK))
+            browser.screenshot(os.path.join(SHOTS, "walk.png"))
+        self.assertRanToTheEnd(result, 200)
+        desktop = run_desktop("--frames", "200", "--seed", "11", "--script", self.script_file(WALK))
+        self.assertNotEqual(result["state"]["player"], run_desktop("--frames", "200")["player"],
+                            "the script moved the player")
+        self.assertEqual(result["state"], desktop)
+
+    def test_the_save_survives_reloads_and_a_bad_one_is_moved_aside(self):
+        with chromium.Browser() as browser:
+            first = run_page(browser, page(frames=30))
+            self.assertRanToTheEnd(first, 30)
+            self.assertEqual(settings_of(save_file(browser, "save.db")), first["state"]["store"])
+
+            # A save gone bad in the browser's storage, as the reload will find it.
+            browser.evaluate("FS.writeFile('/save/save.db', 'coins=9999\\n');"
+                             "new Promise((done) => FS.syncfs(false, done))")
+            second = run_page(browser)
+            warnings = [line["text"] for line in second["state"]["log"] if line["level"] == "warning"]
+            self.assertEqual(len(warnings), 1, warnings)
+            self.assertIn("unreadable as a save", warnings[0])
+            self.assertRanToTheEnd(second, 30, ["warning: " + warnings[0]])
+            aside = warnings[0].split("moved it to /save/")[1].split(" ")[0]
+            self.assertEqual(save_file(browser, aside), b"coins=9999\n")
+            self.assertEqual(settings_of(save_file(browser, "save.db")), second["state"]["store"])
+            # Each run's analytics came back from storage and were added to.
+            sessions = {json.loads(line)["session"]
+                        for line in save_file(browser, "analytics.jsonl").decode().splitlines()}
+            self.assertEqual(len(sessions), 2)
+
+            third = run_page(browser)
+            self.assertRanToTheEnd(third, 30)
+            self.assertEqual(third["state"]["log"], [], "the new save came back whole")
+            self.assertEqual(save_file(browser, aside), b"coins=9999\n", "the bad save is kept")
+
+    def test_a_finger_steers_on_a_high_density_screen(self):
+        with chromium.Browser(width=360, height=640, scale=2, touch=True) as browser:
+            browser.open(page(frames=240))
+            browser.evaluate("new Promise((ran) => (function wait() {"
+                             " performance.getEntriesByName('first frame').length ? ran()"
+                             " : requestAnimationFrame(wait); })())")
+            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [720, 1280],
+                             "the canvas has a pixel for each device pixel")
+            # The first finger down makes the joystick; a second one is not the thumb.
+            thumb = {"x": 180, "y": 500, "id": 1}
+            browser.command("Input.dispatchTouchEvent", type="touchStart", touchPoints=[thumb])
+            browser.command("Input.dispatchTouchEvent", type="touchStart",
+                            touchPoints=[thumb, {"x": 300, "y": 100, "id": 2}])
+            browser.command("Input.dispatchTouchEvent", type="touchMove",
+                            touchPoints=[dict(thumb, y=420), {"x": 40, "y": 600, "id": 2}])
+            result = browser.evaluate("Module.ended")
+            browser.screenshot(os.path.join(SHOTS, "touch-2x.png"))
+        self.assertRanToTheEnd(result, 240)
+        still = run_desktop("--frames", "240")["player"]
+        moved = result["state"]["player"]
+        self.assertGreater(moved[2], still[2] + 1, "the thumb pushed the joystick up")
+        self.assertAlmostEqual(moved[0], still[0], delta=0.01, msg="and only up")
+
+    def test_bad_options_in_the_address_are_reported_on_the_page(self):
+        cases = [
+            ({"frames": "lots"}, "--frames"),
+            ({"frames": 10, "script": "0 stick 0 1\n1.5 jump\n"}, "script.txt:2: unknown event \"jump\""),
+        ]
+        with chromium.Browser() as browser:
+            for options, message in cases:
+                result = run_page(browser, page(**options))
+                self.assertEqual(result["code"], 2, options)
+                self.assertTrue(any(message in line for line in result["errors"]), result["errors"])
+                self.assertIn(message, browser.evaluate("document.getElementById('status').textContent"))
+                self.assertIsNone(save_file(browser, "save.db"), "nothing written to the save")
+
+    def test_the_bot_plays_as_it_does_on_desktop(self):
+        help_text = subprocess.run([DESKTOP, "--help"], capture_output=True, text=True).stdout
+        if "--bot" not in help_text:
+            self.skipTest("the game has no --bot yet")
+        with chromium.Browser() as browser:
+            result = run_page(browser, page(frames=1800, seed=5, bot=1))
+            browser.screenshot(os.path.join(SHOTS, "bot.png"))
+        self.assertRanToTheEnd(result, 1800)
+        self.assertEqual(result["state"], run_desktop("--frames", "1800", "--seed", "5", "--bot"))
+
+    def script_file(self, text):
+        script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
+        self.addCleanup(os.unlink, script.name)
+        with script:
+            script.write(text)
+        return script.name
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--desktop", required=True, help="the desktop game, for the runs to agree with")
+    parser.add_argument("--web", required=True, help="the folder of the web build")
+    parser.add_argument("--shots", default="build/web-test", help="where the screenshots go")
+    options, rest = parser.parse_known_args()
+    DESKTOP, WEB, SHOTS = os.path.abspath(options.desktop), options.web, options.shots
+    os.makedirs(SHOTS, exist_ok=True)
+    SERVER = chromium.Server(WEB)
+    try:
+        unittest.main(argv=[sys.argv[0], "-v"] + rest)
+    finally:
+        SERVER.close()
