@@ -25,17 +25,16 @@
     Module['arguments'] = args;
     Module['canvas'] = document.getElementById('canvas');
 
-    function show(text) {
-        status.textContent = text;
-    }
+    // While the game runs its messages (a save moved aside) go to the console; the page shows the
+    // loading progress, and why the game stopped when it did not end well.
     Module['print'] = (text) => console.log(text);
     Module['printErr'] = (text) => {
         console.error(text);
         errors.push(text);
-        show(errors.join('\n'));
     };
+    let over = false;
     Module['setStatus'] = (text) => {
-        if (!errors.length) show(text);
+        if (!over) status.textContent = text;
     };
 
     // One copy at a time: asked for during a copy, another follows it with whatever changed since.
@@ -84,6 +83,7 @@
     let finish;
     Module['ended'] = new Promise((resolve) => (finish = resolve));
     const end = (code) => {
+        over = true;
         let state = null;
         try {
             state = JSON.parse(FS.readFile(dumpPath, { encoding: 'utf8' }));
@@ -91,12 +91,12 @@
         } catch (e) {
             // no dump: the run stopped before its end, and errors says why
         }
+        if (code !== 0) status.textContent = errors.join('\n');
         persisted().then(() => finish({ code, state, errors }));
     };
     Module['onExit'] = end;
     Module['onAbort'] = (what) => {
         errors.push('the game stopped: ' + what);
-        show(errors.join('\n'));
         end('abort');
     };
 })();

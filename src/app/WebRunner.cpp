@@ -23,13 +23,19 @@ struct BrowserRun {
     Game& game;
     WindowedFrame frame;
     std::string dumpStatePath;
+    bool started = false;
 };
 
 void Frame(void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
     std::string error;
-    if (run.frame.Next(error))
+    if (run.frame.Next(error)) {
+        if (!run.started) {
+            run.started = true;
+            EM_ASM(performance.mark('first frame'););  // for the page's load figures
+        }
         return;
+    }
     emscripten_cancel_main_loop();
     run.game.Shutdown();
     int code = 0;
