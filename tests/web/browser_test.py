@@ -40,6 +40,12 @@ def run_page(browser, url=None):
     return browser.evaluate("Module.ended")
 
 
+def wait_for_first_frame(browser):
+    browser.evaluate("new Promise((ran) => (function wait() {"
+                     " performance.getEntriesByName('first frame').length ? ran()"
+                     " : requestAnimationFrame(wait); })())")
+
+
 def run_desktop(*arguments):
     with tempfile.TemporaryDirectory() as folder:
         dump = os.path.join(folder, "state.json")
@@ -115,9 +121,7 @@ class BrowserTest(unittest.TestCase):
     def test_a_finger_steers_on_a_high_density_screen(self):
         with chromium.Browser(width=360, height=640, scale=2, touch=True) as browser:
             browser.open(page(frames=240))
-            browser.evaluate("new Promise((ran) => (function wait() {"
-                             " performance.getEntriesByName('first frame').length ? ran()"
-                             " : requestAnimationFrame(wait); })())")
+            wait_for_first_frame(browser)
             self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [720, 1280],
                              "the canvas has a pixel for each device pixel")
             # The first finger down makes the joystick; a second one is not the thumb.
@@ -134,6 +138,19 @@ class BrowserTest(unittest.TestCase):
         moved = result["state"]["player"]
         self.assertGreater(moved[2], still[2] + 1, "the thumb pushed the joystick up")
         self.assertAlmostEqual(moved[0], still[0], delta=0.01, msg="and only up")
+
+    def test_the_canvas_follows_the_page_when_it_changes_size(self):
+        with chromium.Browser(width=540, height=960) as browser:
+            browser.open(page(frames=240))
+            wait_for_first_frame(browser)
+            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [540, 960])
+            browser.command("Emulation.setDeviceMetricsOverride", width=720, height=1280,
+                            deviceScaleFactor=1.5, mobile=False)
+            browser.evaluate("new Promise((done) => { let n = 0;"
+                             " (function next() { ++n < 30 ? requestAnimationFrame(next) : done(); })(); })")
+            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [1080, 1920])
+            browser.screenshot(os.path.join(SHOTS, "resized.png"))
+            self.assertEqual(browser.evaluate("Module.ended")["code"], 0)
 
     def test_bad_options_in_the_address_are_reported_on_the_page(self):
         cases = [
