@@ -1,5 +1,5 @@
-// A sale from the coins' side: bursts of coins thrown out, landing, resting, flying to the character
-// and paying into the counter, whose count restarts at every paying coin.
+// A sale from the coins' side: coins falling, landing and resting on the floor, timed while every
+// one of them is in the world; afterwards they fly to the character and pay into the counter.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
 #include "platform/BoxCollider.h"
-#include "platform/MeshCollider.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
@@ -21,13 +20,18 @@ namespace mm {
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-constexpr int kFrames = 240;  // 4 s: every coin has landed, flown and paid, even one knocked aside
+constexpr int kCoinLayer = 9;
+constexpr int kInFlight = 54;  // 0.9 s: fallen, landed and resting; none has flown to the character yet
+constexpr int kFrames = 240;   // 4 s: every coin has landed, flown and paid
 
 struct SaleWorld {
     explicit SaleWorld(int coins) {
         scene.AddSystem<PhysicsWorld>(Stage::Physics, scene);
         scene.AddSystem<Tweens>(Stage::Tweens);
         scene.AddSystem<ServicesFlush>(Stage::EndOfFrame);
+        // As in the shipped scene: coins touch the ground and the stall, never each other.
+        scene.SetLayerName(kCoinLayer, "Coin");
+        scene.SetLayersCollide(kCoinLayer, kCoinLayer, false);
         GameObject& floor = scene.CreateObject("Ground");
         floor.tag = "Floor";
         floor.localPosition = {0, -0.5f, 0};
@@ -37,16 +41,16 @@ struct SaleWorld {
         hud.AddBehaviour<Text>();
         counter = &hud.AddBehaviour<CoinNumberController>();
         scene.Load();
+        // Spread round the character as several bursts land, at a few heights.
         for (int i = 0; i < coins; ++i) {
             GameObject& coin = scene.CreateObject("Coin");
             coin.SetActive(false);
+            coin.layer = kCoinLayer;
             const float angle = static_cast<float>(i) * 0.9f;
             coin.localPosition = {std::sin(angle) * 3, 1 + static_cast<float>(i % 5) * 0.3f,
                                   std::cos(angle) * 3};
             coin.AddBehaviour<RigidBody>();
-            coin.AddBehaviour<MeshCollider>().points = {
-                {-.2f, -.05f, -.2f}, {.2f, -.05f, -.2f}, {-.2f, -.05f, .2f}, {.2f, -.05f, .2f},
-                {-.2f, .05f, -.2f},  {.2f, .05f, -.2f},  {-.2f, .05f, .2f},  {.2f, .05f, .2f}};
+            coin.AddBehaviour<BoxCollider>().size = {0.5f, 0.1f, 0.5f};
             auto& particle = coin.AddBehaviour<CoinParticleController>();
             particle.SetValue(10);
             particle.SetReal(i % 4 == 0);  // a monster's first coin pays, as in a burst of 4
@@ -58,6 +62,8 @@ struct SaleWorld {
     CoinNumberController* counter;
 };
 
+// Times the frames in which every coin is in the air or lying on the floor, then (untimed) lets
+// them fly and pay, to check that every paying coin paid.
 void BM_CoinSale(benchmark::State& state) {
     const int coins = static_cast<int>(state.range(0));
     int paid = 0;
@@ -65,19 +71,21 @@ void BM_CoinSale(benchmark::State& state) {
         state.PauseTiming();
         auto world = std::make_unique<SaleWorld>(coins);
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f)
+        for (int f = 0; f < kInFlight; ++f)
             world->scene.Step(kDt);
         state.PauseTiming();
+        for (int f = kInFlight; f < kFrames; ++f)
+            world->scene.Step(kDt);
         paid = world->counter->GetCoins();
         world.reset();
         state.ResumeTiming();
     }
     state.counters["us/frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kInFlight,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["paid"] = paid;
 }
-BENCHMARK(BM_CoinSale)->Arg(6)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoinSale)->Arg(6)->Arg(60)->Arg(240)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mm

@@ -8,7 +8,8 @@
 // The save's folder lives in memory and is copied to IndexedDB after each frame that wrote to it:
 // the game asks (Module.persistFolder) once its frame's commit is done, and the copy runs while the
 // next frames do. When the run ends, Module.ended resolves with {code, state, errors} once the last
-// copy is in, and the dump is also put in the page's #state element.
+// copy is in (code 'abort' or 'fault' when the game stopped on an error), and the dump is also put in
+// the page's #state element.
 
 (function () {
     const saveFolder = '/save';
@@ -99,4 +100,10 @@
         errors.push('the game stopped: ' + what);
         end('abort');
     };
+    // A fault in the game's code ends the run as well, with what the browser said about it.
+    window.addEventListener('error', (event) => {
+        if (over) return;
+        errors.push('the game stopped: ' + event.message);
+        end('fault');
+    });
 })();

@@ -50,7 +50,9 @@ bool Game::Build(std::string& error) {
 
 bool Game::Begin(std::string& error) {
     const std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
-    auto opened = SqliteStore::Open(save, services.log, error);
+    SqliteStore::Settings settings;
+    settings.game = kGameName;
+    auto opened = SqliteStore::Open(save, services.log, error, settings);
     if (!opened.store)
         return false;
     services.store = std::move(opened.store);

@@ -5,11 +5,13 @@
 #include "app/Signals.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace mm {
 
-void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script) {
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script,
+                 std::optional<int64_t> announce) {
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
     // With no frame limit nobody waits for the result, so keep to the clock instead of spinning.
@@ -21,6 +23,8 @@ void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script)
         else
             input.SetPointer(false, input.PointerPosition());
         game.Step(kFixedStep);
+        if (announce && n + 1 == *announce)
+            std::cout << "frame " << *announce << " done" << std::endl;
         if (paced) {
             due += std::chrono::microseconds(static_cast<int64_t>(1e6 * kFixedStep));
             std::this_thread::sleep_until(due);

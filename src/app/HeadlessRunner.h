@@ -12,7 +12,10 @@ class InputScript;
 
 inline constexpr float kFixedStep = 1.0f / 60.0f;
 
-// Steps until `frames` have run (forever when not given) or a stop signal arrives.
-void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script);
+// Steps until `frames` have run (forever when not given) or a stop signal arrives. Once frame
+// `announce` has run, prints "frame <announce> done" on standard output, so a test or a tool can wait
+// for the game instead of for the clock.
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script,
+                 std::optional<int64_t> announce = std::nullopt);
 
 }  // namespace mm

@@ -84,7 +84,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Event::Kind::Release;
         } else if (verb == "button") {
             e.kind = Event::Kind::Button;
-            if (!(words >> e.path))
+            // The rest of the line: object names may hold spaces ("Map/Plot 1").
+            std::getline(words >> std::ws, e.path);
+            while (!e.path.empty() && std::isspace(static_cast<unsigned char>(e.path.back())))
+                e.path.pop_back();
+            if (e.path.empty())
                 return fail("expected \"button PATH\" naming a scene object");
         } else {
             return fail("unknown event \"" + verb + "\": expected stick, press, move, release or button");

@@ -9,9 +9,12 @@ namespace mm {
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
-    CLI::App app{"Monster Meadow: catch monsters in the grass, sell them, buy the meadow."};
+    CLI::App app{std::string(kGameName) + ": catch monsters in the grass, sell them, buy the meadow."};
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--announce-frame", o.announceFrame,
+                   "Headless: print \"frame N done\" once frame N has run, for whoever waits on the game")
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
     app.add_option("--dump-state", o.dumpStatePath,
@@ -60,7 +63,7 @@ std::string DefaultSavePath() {
         base = std::string(home) + "/.local/share";
     else
         base = ".";
-    return base + "/monster-meadow/save.db";
+    return base + "/" + std::string(kDataFolder) + "/save.db";
 }
 
 std::string DefaultScenePath() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mm {
 
@@ -13,7 +14,8 @@ std::string DefaultDataPath();
 
 struct Options {
     bool headless = false;
-    std::optional<int64_t> frames;  // stop after this many frames
+    std::optional<int64_t> frames;         // stop after this many frames
+    std::optional<int64_t> announceFrame;  // headless: say on standard output when this frame is done
     uint64_t seed = 1;
     std::string savePath;       // empty: the user's data folder
     std::string dumpStatePath;  // "-" for standard output
@@ -34,5 +36,9 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
+
+// The game's name, which the runtime is given: the window's title, the save's folder.
+inline constexpr std::string_view kGameName = "Monster Meadow";
+inline constexpr std::string_view kDataFolder = "monster-meadow";
 
 }  // namespace mm

@@ -1,8 +1,12 @@
 #include "app/SceneDrawer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
+#include <string_view>
 
+#include "flow/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -61,6 +65,23 @@ Mat4 UnitShape(const MeshRenderer& r, MeshShape& shape) {
     return m;
 }
 
+// "#rrggbb" as a colour, or nothing when it is not one.
+std::optional<Color> ColorFromHex(std::string_view hex) {
+    float channels[3];
+    for (int i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        for (char c : hex.substr(1 + i * 2, 2)) {
+            const int digit =
+                std::isxdigit(static_cast<unsigned char>(c)) ? std::stoi(std::string(1, c), nullptr, 16) : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        channels[i] = static_cast<float>(value) / 255.0f;
+    }
+    return Color{channels[0], channels[1], channels[2], 1};
+}
+
 class Drawer {
 public:
     Drawer(const Scene& s, Vec2 screen, DrawList& l)
@@ -69,7 +90,7 @@ public:
           list(l),
           camera(Camera::Main(s)),
           physics(s.GetSystem<PhysicsWorld>()),
-          floorMask(s.LayerMask({"Floor"})) {}
+          floorMask(s.LayerMask({names::kFloorLayer})) {}
 
     void World() {
         if (camera) {
@@ -186,8 +207,11 @@ private:
         float scale = 1;
         if (!Place(rect, canvas, at, scale))
             return;
-        if (image && image->Enabled())
+        if (image && image->Enabled()) {
             list.Add(ImageRect(*image, o, at));
+            if (const size_t bar = image->sprite.name.find('|'); bar != std::string::npos)
+                list.Add(Caption(image->sprite.name.substr(bar + 1), at));
+        }
         if (text && text->Enabled() && !text->text.empty())
             list.Add(Label(*text, at, scale));
     }
@@ -197,13 +221,20 @@ private:
         r.center = at.Center();
         r.size = at.Size();
         r.color = image.color;
-        const std::string& sprite = image.sprite.name;
+        // What follows a '|' is the picture's caption, not its look.
+        const std::string_view sprite =
+            std::string_view(image.sprite.name).substr(0, image.sprite.name.find('|'));
         if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
             r.shape = Shape::Circle;
         else if (sprite.find("round") != std::string::npos)
             r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
         if (sprite.find("ring") != std::string::npos)
             r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        // A picture may name its own colour last ("ball2 circle #4a8cff"), so that swapping the sprite
+        // alone shows another ball or kind; the image's alpha still fades it.
+        if (const size_t hash = sprite.rfind('#'); hash != std::string::npos && sprite.size() - hash == 7)
+            if (const auto own = ColorFromHex(std::string_view(sprite).substr(hash)))
+                r.color = {own->r * r.color.r, own->g * r.color.g, own->b * r.color.b, r.color.a};
         // A locked picture is the shape's grey silhouette.
         if (sprite.find("locked") != std::string::npos)
             r.color = {0.42f, 0.44f, 0.5f, r.color.a};
@@ -227,6 +258,17 @@ private:
             r.color.b *= 0.8f;
         }
         return r;
+    }
+
+    // A name plate's word, drawn on the picture in white with a dark rim.
+    static UiText Caption(std::string caption, const Rect& at) {
+        UiText t;
+        t.text = std::move(caption);
+        t.size = at.Size().y * 0.62f;
+        t.position = at.Center();
+        t.outlineColor = {0.1f, 0.12f, 0.18f, 0.85f};
+        t.outline = std::max(1.0f, t.size * 0.08f);
+        return t;
     }
 
     static UiText Label(const Text& text, const Rect& at, float scale) {

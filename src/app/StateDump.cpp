@@ -3,10 +3,59 @@
 #include <fstream>
 #include <iostream>
 
+#include "flow/SceneNames.h"
+#include "monsters/CreatureController.h"
+#include "monsters/GrassController.h"
+#include "monsters/MonsterSpawner.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
 namespace mm {
+
+namespace {
+
+nlohmann::json Point(Vec3 p) {
+    return {p.x, p.y, p.z};
+}
+
+// Where a monster is in its life: jumping out of the grass, offered, drawn into its ball, counted.
+std::string MonsterState(const GameObject& monster, const CreatureController& creature) {
+    if (creature.Caught())
+        return "caught";
+    if (creature.BeingCaught())
+        return "capturing";
+    return monster.layer == names::kMonsterLayer ? "offered" : "released";
+}
+
+// Every spawner's live monsters and shaking patches, so a script or a bot can find them.
+void DumpFields(const GameObject& o, nlohmann::json& monsters, nlohmann::json& shaking) {
+    if (!o.ActiveInHierarchy())
+        return;
+    if (o.GetBehaviour<MonsterSpawner>()) {
+        for (const ObjectRef& c : o.Children()) {
+            const GameObject* child = c.Get();
+            if (!child)
+                continue;
+            if (const CreatureController* creature = child->GetBehaviour<CreatureController>()) {
+                monsters.push_back({{"kind", creature->myIndex},
+                                    {"position", Point(child->Position())},
+                                    {"state", MonsterState(*child, *creature)}});
+                continue;
+            }
+            for (const ObjectRef& p : child->Children())
+                if (const GameObject* patch = p.Get())
+                    if (const GrassController* grass = patch->GetBehaviour<GrassController>();
+                        grass && grass->shaking)
+                        shaking.push_back({{"path", patch->Path()}, {"position", Point(patch->Position())}});
+        }
+        return;
+    }
+    for (const ObjectRef& c : o.Children())
+        if (const GameObject* child = c.Get())
+            DumpFields(*child, monsters, shaking);
+}
+
+}  // namespace
 
 nlohmann::json DumpState(const Scene& scene, const Services& services) {
     nlohmann::json state;
@@ -22,12 +71,19 @@ nlohmann::json DumpState(const Scene& scene, const Services& services) {
         log.push_back(
             {{"level", line.level == Log::Level::Warning ? "warning" : "info"}, {"text", line.text}});
     state["log"] = std::move(log);
-    if (const GameObject* player = scene.FindWithTag("Player")) {
+    if (const GameObject* player = scene.FindWithTag(names::kPlayerTag)) {
         const Vec3 p = player->Position();
         state["player"] = {p.x, p.y, p.z};
     } else {
         state["player"] = nullptr;
     }
+    nlohmann::json monsters = nlohmann::json::array();
+    nlohmann::json shaking = nlohmann::json::array();
+    for (const ObjectRef& r : scene.Roots())
+        if (const GameObject* root = r.Get())
+            DumpFields(*root, monsters, shaking);
+    state["monsters"] = std::move(monsters);
+    state["shakingGrass"] = std::move(shaking);
     return state;
 }
 

@@ -1,5 +1,6 @@
-// The state dump: frame count, game time, every stored key, every analytics event, every log line
-// and the player's position, as one JSON object.
+// The state dump: frame count, game time, every stored key, every analytics event, every log line,
+// the player's position, the live monsters (kind, position, state) and the shaking grass patches
+// (path, position), as one JSON object.
 #pragma once
 
 #include <nlohmann/json.hpp>

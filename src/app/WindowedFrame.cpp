@@ -95,7 +95,7 @@ void WindowedFrame::TakeEvents() {
 }
 
 bool WindowedFrame::Next(std::string& error) {
-    if ((run.frames && count >= *run.frames) || quit || StopRequested())
+    if (LastWasFinal() || quit || StopRequested())
         return false;
     TakeEvents();
     if (quit)
@@ -124,7 +124,7 @@ bool WindowedFrame::Next(std::string& error) {
     overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size, list);
     renderer.Draw(list, size);
     ++count;
-    if (capturing && run.frames && count == *run.frames) {
+    if (capturing && LastWasFinal()) {
         const auto pixels = renderer.ReadPixels(size);
         if (!WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error))
             return false;

@@ -20,6 +20,8 @@ public:
     // Runs the next frame; false when the run is over instead (its frames done, the player quit, a
     // stop signal), or with `error` set when the frame's screenshot could not be written.
     bool Next(std::string& error);
+    // Whether the frame just run was the last of a counted run.
+    bool LastWasFinal() const { return run.frames && count == *run.frames; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -16,7 +16,7 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
     auto due = Clock::now();
     while (frame.Next(error)) {
         // Vsync paces to the display; this caps a faster display at the rate the game asks for.
-        if (run.screenshotPath.empty()) {
+        if (run.screenshotPath.empty() && !frame.LastWasFinal()) {
             due += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / std::max(1, game.GetScene().targetFrameRate)));
             if (due < Clock::now())

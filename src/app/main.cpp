@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         if (capturing && !HasDisplay())
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (capturing || HasDisplay()) {
-            window = Window::Open({"Monster Meadow", options.width, options.height, !capturing}, error);
+            window = Window::Open({std::string(kGameName), options.width, options.height, !capturing}, error);
             if (window)
                 renderer = Renderer::Create(*window, error);
         } else {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         ran = RunWindowed(game, *window, *renderer,
                           {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
     } else {
-        RunHeadless(game, options.frames, script ? &*script : nullptr);
+        RunHeadless(game, options.frames, script ? &*script : nullptr, options.announceFrame);
     }
     game.Shutdown();
     renderer.reset();

@@ -1,6 +1,7 @@
 #include "content/DataAssetLoader.h"
 
 #include "content/JsonReader.h"
+#include "flow/SceneNames.h"
 
 namespace mm {
 
@@ -23,7 +24,7 @@ GameMegaDatabase Read(const Json& root) {
     const Json& prices = Member(root, "", "monsterPrices");
     if (!prices.is_array())
         Expected(prices, "/monsterPrices", "an array of 14 prices");
-    if (prices.size() != GameMegaDatabase::kKinds)
+    if (prices.size() != names::kKinds)
         Fail("/monsterPrices",
              "expected an array of 14 prices, one per monster kind, got " + std::to_string(prices.size()));
     for (size_t i = 0; i < prices.size(); ++i)

@@ -3,15 +3,21 @@
 // where the linker drops an object file that nothing refers to, registration and all.
 #include "content/GameTypes.h"
 
+#include "economy/BezierTween.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "economy/MonsterpediaController.h"
+#include "economy/ObjectGainedController.h"
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
+#include "monsters/CreatureController.h"
+#include "monsters/GrassController.h"
+#include "monsters/MonsterSpawner.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
@@ -41,6 +47,12 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CropCountersController>());
     registry.Add(TypeOf<WheatNumberController>());
     registry.Add(TypeOf<MonsterpediaController>());
+    registry.Add(TypeOf<MonsterSpawner>());
+    registry.Add(TypeOf<GrassController>());
+    registry.Add(TypeOf<CreatureController>());
+    registry.Add(TypeOf<BezierTween>());
+    registry.Add(TypeOf<ObjectGainedController>());
+    registry.Add(TypeOf<ShowerByProximity>());
 }
 
 }  // namespace mm

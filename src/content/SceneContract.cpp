@@ -1,10 +1,31 @@
 #include "content/SceneContract.h"
 
+#include <map>
+
 #include "platform/Behaviour.h"
 
 namespace mm {
 
 namespace {
+
+// A class with a single live object is on one object in play at the most.
+bool CheckSingles(const GameObject& o, std::map<const BehaviourType*, const GameObject*>& seen,
+                  std::string& error) {
+    for (const auto& b : o.Behaviours()) {
+        if (!b->Type().single)
+            continue;
+        auto [it, first] = seen.try_emplace(&b->Type(), &o);
+        if (!first) {
+            error = b->Type().name + " keeps its single live object in its instance, but \"" +
+                    it->second->Path() + "\" and \"" + o.Path() + "\" both carry one";
+            return false;
+        }
+    }
+    for (const ObjectRef& c : o.Children())
+        if (const GameObject* child = c.Get(); child && !CheckSingles(*child, seen, error))
+            return false;
+    return true;
+}
 
 bool CheckTree(const GameObject& o, std::string& error) {
     for (const auto& b : o.Behaviours())
@@ -23,6 +44,10 @@ bool CheckTree(const GameObject& o, std::string& error) {
 }  // namespace
 
 bool CheckSceneContract(const Scene& scene, std::string& error) {
+    std::map<const BehaviourType*, const GameObject*> singles;
+    for (const ObjectRef& r : scene.Roots())
+        if (const GameObject* o = r.Get(); o && !CheckSingles(*o, singles, error))
+            return false;
     for (const auto* list : {&scene.Roots(), &scene.Templates()})
         for (const ObjectRef& r : *list)
             if (const GameObject* o = r.Get(); o && !CheckTree(*o, error))

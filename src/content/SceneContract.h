@@ -8,8 +8,9 @@
 
 namespace mm {
 
-// Runs every rule of every behaviour in the scene and in its templates. False with `error` naming
-// the first broken rule, the behaviour's type and object, and what is wrong.
+// Runs every rule of every behaviour in the scene and in its templates, and refuses a class with a
+// single live object on two objects in play. False with `error` naming the first broken rule, the
+// behaviour's type and object, and what is wrong.
 bool CheckSceneContract(const Scene& scene, std::string& error);
 
 }  // namespace mm

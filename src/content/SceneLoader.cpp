@@ -445,7 +445,8 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         std::vector<std::string> names;
         for (const auto& o : type->operations)
             names.push_back(o.name);
-        Fail(opAt, typeName + " has no operation " + Quote(opName) + "; it has: " + JoinNames(names));
+        Fail(opAt, "the call on " + Quote(b.Object().Path()) + " names an operation that " + typeName +
+                       " does not offer: " + Quote(opName) + "; it has: " + JoinNames(names));
     }
     auto* call = static_cast<OperationBinding*>(value);
     *call = OperationBinding{ObjectRef(), type, op, 0};

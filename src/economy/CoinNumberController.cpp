@@ -1,5 +1,6 @@
 #include "economy/CoinNumberController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/SaveKeys.h"
@@ -8,29 +9,25 @@
 namespace mm {
 
 void CoinNumberController::Describe(TypeBuilder<CoinNumberController>& t) {
-    t.Name("CoinNumberController").Rule("shows the balance", [](const CoinNumberController& c) {
-        return c.Object().GetBehaviour<Text>() ? std::string() : "its object has no Text to show the coins";
-    });
+    t.Name("CoinNumberController")
+        .Single(&instance)
+        .Rule("shows the balance", [](const CoinNumberController& c) {
+            return c.Object().GetBehaviour<Text>() ? std::string()
+                                                   : "its object has no Text to show the coins";
+        });
 }
 
 void CoinNumberController::OnCreate() {
-    instance = this;
     text = Object().GetBehaviour<Text>();
-    coins = Services::Get().store->GetInt(keys::kCoins, 0);
+    coins = destination = std::max(0, Services::Get().store->GetInt(keys::kCoins, 0));
     UpdateCoins();
 }
 
-void CoinNumberController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 void CoinNumberController::IncCoins(int ammount) {
-    // The first count starts from the shown value; every later one from where the last was heading,
-    // so a change made while a count runs is kept.
-    const int base = tween.Empty() ? coins : destination;
-    destination = base + ammount;
+    // From where the last count was heading, so a change made while a count runs is kept.
+    destination = std::max(0, destination + ammount);
     CountToDestination();
+    SaveHeld();
 }
 
 void CoinNumberController::DecCoins() {
@@ -38,15 +35,30 @@ void CoinNumberController::DecCoins() {
 }
 
 void CoinNumberController::DeleteCoins(int ammount) {
-    coins -= ammount;
+    destination = std::max(0, destination - ammount);
     if (tween.IsActive()) {
         // The running count would write over the lowered value at its next step.
-        destination -= ammount;
+        coins -= ammount;
         CountToDestination();
     } else {
-        destination = coins;
+        coins = destination;
     }
     UpdateCoins();
+}
+
+int CoinNumberController::ClaimCoins(int wanted) {
+    const int granted = std::clamp(wanted, 0, std::max(0, GetFreeCoins()));
+    claimed += granted;
+    return granted;
+}
+
+void CoinNumberController::PayClaimed(int ammount) {
+    ReleaseClaim(ammount);
+    DeleteCoins(ammount);
+}
+
+void CoinNumberController::ReleaseClaim(int ammount) {
+    claimed -= std::clamp(ammount, 0, claimed);
 }
 
 void CoinNumberController::ResetCoins() {
@@ -58,7 +70,12 @@ void CoinNumberController::UpdateCoins() {
     if (coins < 0)
         coins = 0;
     Show(coins);
-    Services::Get().store->SetInt(keys::kCoins, coins);
+    SaveHeld();
+}
+
+void CoinNumberController::SaveHeld() {
+    // Not the value on its way: a game stopped mid-count keeps exactly what the player owns.
+    Services::Get().store->SetInt(keys::kCoins, destination);
 }
 
 void CoinNumberController::UpdateIncrementalCoins() {

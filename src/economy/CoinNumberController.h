@@ -1,6 +1,8 @@
 // The coin balance: shown as a plain number in the text on this object and saved under "Coins".
 // Most changes count from the shown value to the new one over 0.3 s; changes that overlap add up
-// to one end value, so none is lost.
+// to one end value, so none is lost. The held balance is that end value: it is what is saved, what
+// payments and purchases may spend, and it never goes below 0. A running plot payment claims its
+// share of it first, so two payments at once never spend the same coins.
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -16,11 +18,19 @@ public:
     static void Describe(TypeBuilder<CoinNumberController>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Animated change by `ammount` (income or payment) on top of every change still counting.
     void IncCoins(int ammount);
+    // The shown value, which may still be counting toward the held one.
     int GetCoins() const { return coins; }
+    // What may be spent now: the held balance less what running payments have claimed.
+    int GetFreeCoins() const { return destination - claimed; }
+    // Sets aside up to `wanted` of the free coins for a payment; returns how many it got.
+    int ClaimCoins(int wanted);
+    // Pays `ammount` of a claim at once (a step of a plot payment).
+    void PayClaimed(int ammount);
+    // Gives back what a stopped payment no longer needs.
+    void ReleaseClaim(int ammount);
     void DecCoins();
     // Takes `ammount` off at once (a plot payment); a count still running keeps heading for its end
     // value less the payment.
@@ -38,9 +48,11 @@ private:
     void Show(int value);
     // Restarts the count from the shown value toward `destination`.
     void CountToDestination();
+    void SaveHeld();
 
     int coins = 0;
-    int destination = 0;
+    int destination = 0;  // the held balance
+    int claimed = 0;      // by running payments, not yet paid
     Tween tween;
     Ref<Text> text;
 };

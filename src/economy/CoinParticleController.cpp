@@ -3,7 +3,8 @@
 #include <string>
 
 #include "economy/CoinNumberController.h"
-#include "platform/MeshCollider.h"
+#include "flow/SceneNames.h"
+#include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
@@ -14,21 +15,22 @@ namespace mm {
 
 void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
     t.Name("CoinParticleController")
-        .Operation("StartMovement", &CoinParticleController::StartMovement)
+        .Operation(names::kStartMovement, &CoinParticleController::StartMovement)
+        .CallsLater(names::kStartMovement)
         .Rule("is a physical coin", [](const CoinParticleController& c) {
             const GameObject& o = c.Object();
             if (!o.GetBehaviour<RigidBody>())
                 return std::string("the coin has no RigidBody for the spawner to push");
-            if (!o.GetBehaviour<MeshCollider>())
-                return std::string("the coin has no MeshCollider to land with");
+            if (!o.GetBehaviour<Collider>())
+                return std::string("the coin has no collider to land with");
             return std::string();
         });
 }
 
 void CoinParticleController::OnContactBegin(const Contact& contact) {
-    if (contact.tag != "Floor" || already)
+    if (contact.tag != names::kFloorTag || already)
         return;
-    CallLater("StartMovement", kRestOnFloor);
+    CallLater(names::kStartMovement, kRestOnFloor);
     already = true;
 }
 

@@ -1,17 +1,25 @@
 #include "economy/CropCountersController.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 #include <string>
 
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Tween.h"
 
 namespace mm {
 
+using names::kKinds;
+
 namespace {
+[[maybe_unused]] constexpr bool IsKind(int index) {
+    return index >= 0 && index < kKinds;
+}
+
 void ShowCount(const CropValueCell& cell, int value) {
     if (GameObject* row = cell.child.Get())
         if (GameObject* number = row->Child(1))
@@ -22,6 +30,7 @@ void ShowCount(const CropValueCell& cell, int value) {
 
 void CropCountersController::Describe(TypeBuilder<CropCountersController>& t) {
     t.Name("CropCountersController")
+        .Single(&instance, InstanceMoment::EndOfCreation)
         .Field("sellingPrices", &CropCountersController::sellingPrices)
         .Required()
         .Rule("counter rows",
@@ -54,15 +63,10 @@ void CropCountersController::OnCreate() {
         UpdateCropValue(i);
     }
     UpdateOrder();
-    instance = this;
-}
-
-void CropCountersController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CropCountersController::IncrementCrop(int index, int ammount) {
+    assert(IsKind(index));
     cropsValue[index] += ammount;
     UpdateCropValue(index);
     UpdateOrder();
@@ -84,6 +88,7 @@ void CropCountersController::ResetInitialList() {
 }
 
 void CropCountersController::UpdateCropValue(int index) {
+    assert(IsKind(index));
     const int value = cropsValue[index];
     if (CropValueCell* cell = FindRealCrop(index)) {
         ShowCount(*cell, value);
@@ -134,6 +139,7 @@ void CropCountersController::ResetCropsValues() {
 }
 
 void CropCountersController::UpdateCropValueREAL(CropValueCell& cropCell, int index) {
+    assert(IsKind(index));
     ShowCount(cropCell, cropsValue[index]);
     cropCell.amount = cropsValue[index];
 }
@@ -144,6 +150,7 @@ void CropCountersController::UpdateAllCropValues() {
 }
 
 void CropCountersController::DecrementCrop(int index, int ammount) {
+    assert(IsKind(index) && index < static_cast<int>(cropValueCells.size()));
     int& value = cropsValue[index];
     CountTo(Object(), value, std::max(value - ammount, 0),
             [this, index] { ShowCount(cropValueCells[index], cropsValue[index]); });

@@ -13,7 +13,6 @@ namespace mm {
 class CropCountersController : public BehaviourOf<CropCountersController> {
 public:
     static inline CropCountersController* instance = nullptr;
-    static constexpr int kKinds = 14;
 
     // Sorted by count; points into cropValueCells, which never changes once built.
     std::vector<CropValueCell*> orderedCropValueCells;
@@ -25,7 +24,6 @@ public:
     static void Describe(TypeBuilder<CropCountersController>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     void IncrementCrop(int index, int ammount);
     // The cell of kind `index`, wherever its row is shown; nullptr for an unknown kind.

@@ -5,6 +5,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Image.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
@@ -16,6 +17,8 @@ bool InTutorial() {
     return GameManager::instance && GameManager::instance->AmITutorial();
 }
 
+constexpr int kFreeBadge = 0;
+
 bool InLevel2Tutorial() {
     return GameManager::instance && GameManager::instance->AmISecondLevelBallsTutorial();
 }
@@ -23,6 +26,7 @@ bool InLevel2Tutorial() {
 
 void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
     t.Name("Hyperball2Controller")
+        .Single(&instance)
         .Field("price", &Hyperball2Controller::price)
         .Required()
         .Field("button", &Hyperball2Controller::button)
@@ -31,7 +35,7 @@ void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
         .Required()
         .Field("unlockedButton", &Hyperball2Controller::unlockedButton)
         .Required()
-        .Operation("IncBalls", &Hyperball2Controller::IncBalls)
+        .Operation(names::kIncBalls, &Hyperball2Controller::IncBalls)
         .Rule("shows the stock",
               [](const Hyperball2Controller& c) {
                   return c.Object().GetBehaviour<Text>() ? std::string()
@@ -49,63 +53,44 @@ void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
 }
 
 void Hyperball2Controller::OnCreate() {
-    instance = this;
-    text = Object().GetBehaviour<Text>();
-    balls = Services::Get().store->GetInt(keys::kHyperballLvl2, 0);
-    UpdateBalls();
-}
-
-void Hyperball2Controller::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
+    stock.Load(Object(), 0);
 }
 
 void Hyperball2Controller::IncBalls() {
-    // The coins as shown now: a payment still counting down is not off them yet.
+    // The coins held and not claimed by a plot payment; the shown value may still be counting down.
     CoinNumberController* counter = CoinNumberController::instance;
-    const int coins = counter ? counter->GetCoins() : 0;
+    const int coins = counter ? counter->GetFreeCoins() : 0;
     if ((coins < kPrice && !free) || InTutorial())
         return;
-    balls += 1;
-    UpdateBalls();
+    stock.Set(stock.Get() + 1);
     if (free) {
-        SetFreeBadge(false);
-        SetPriceText("25");
+        BallStock::SetButtonChildActive(button, kFreeBadge, false);
+        BallStock::ShowPrice(price, kPrice);
         free = false;
     } else {
         if (counter)
             counter->IncCoins(-kPrice);
         Services::Get().analytics->Send("Bought Level 2 Monster Ball");
     }
-    GameObject* b = button.Get();
-    if (b && !tween.Empty()) {
-        tween.Kill();
-        b->localScale = Vec3(1);
-    }
     HapticFeedback::HapticFeedbackAndroid();
-    if (b)
-        tween = TweenPunchScale(*b, Vec3(-0.1f), 0.2f, 2, 1);
+    if (GameObject* b = button.Get())
+        stock.Punch(*b, 1);
 }
 
 void Hyperball2Controller::RemoveBalls(int price) {
-    CountTo(Object(), balls, balls - price, [this] { UpdateIncrementalBalls(); }).OnComplete([this] {
-        UpdateIncrementalBalls();
-    });
+    stock.CountTo(Object(), stock.Get() - price).OnComplete([this] { UpdateIncrementalBalls(); });
 }
 
 void Hyperball2Controller::SetBalls(int ammount) {
-    balls = ammount;
-    UpdateBalls();
+    stock.Set(ammount);
 }
 
 void Hyperball2Controller::RealResetballs() {
-    balls = 0;
-    Show(0);
+    stock.Clear();
 }
 
 void Hyperball2Controller::UpdateBalls() {
-    Show(balls);
-    Services::Get().store->SetInt(keys::kHyperballLvl2, balls);
+    stock.Update();
 }
 
 void Hyperball2Controller::UpdateIncrementalBalls() {
@@ -113,45 +98,27 @@ void Hyperball2Controller::UpdateIncrementalBalls() {
 }
 
 void Hyperball2Controller::UpdateVisualballs() {
-    Show(balls);
+    stock.Show(stock.Get());
 }
 
 void Hyperball2Controller::Incballs(int ammount) {
-    CountTo(Object(), balls, balls + ammount, [this] { UpdateBalls(); });
+    stock.CountTo(Object(), stock.Get() + ammount);
 }
 
 void Hyperball2Controller::Resetballs() {
-    CountTo(Object(), balls, 0, [this] { UpdateIncrementalBalls(); });
+    stock.CountTo(Object(), 0);
 }
 
 void Hyperball2Controller::UpdateHyperball2() {
-    if (InLevel2Tutorial()) {
-        SetFreeBadge(true);
-        SetPriceText("0");
+    const bool gift = InLevel2Tutorial();
+    BallStock::SetButtonChildActive(button, kFreeBadge, gift);
+    if (gift) {
+        BallStock::ShowPrice(price, 0);
         free = true;
-    } else {
-        SetFreeBadge(false);
     }
     if (GameObject* b = button.Get())
         if (Image* image = b->GetBehaviour<Image>())
             image->sprite = InTutorial() ? lockedButton : unlockedButton;
-}
-
-void Hyperball2Controller::Show(int value) {
-    if (Text* label = text.Get())
-        label->SetText(std::to_string(value));
-}
-
-void Hyperball2Controller::SetPriceText(const char* value) {
-    if (GameObject* p = price.Get())
-        if (Text* label = p->GetBehaviour<Text>())
-            label->SetText(value);
-}
-
-void Hyperball2Controller::SetFreeBadge(bool active) {
-    if (GameObject* b = button.Get())
-        if (GameObject* badge = b->Child(0))
-            badge->SetActive(active);
 }
 
 }  // namespace mm

@@ -3,9 +3,9 @@
 // tutorial is over, and hands out one free ball while the level-2 ball tutorial runs.
 #pragma once
 
+#include "economy/BallStock.h"
+#include "flow/SaveKeys.h"
 #include "platform/Behaviour.h"
-#include "platform/Text.h"
-#include "platform/Tween.h"
 
 namespace mm {
 
@@ -22,12 +22,11 @@ public:
     static void Describe(TypeBuilder<Hyperball2Controller>& t);
 
     void OnCreate() override;
-    void OnDestroy() override;
 
     // One press of the buy button.
     void IncBalls();
     void RemoveBalls(int price);
-    int GetBalls() const { return balls; }
+    int GetBalls() const { return stock.Get(); }
     void SetBalls(int ammount);
     // Shows 0 and forgets the stock without saving.
     void RealResetballs();
@@ -40,14 +39,8 @@ public:
     void UpdateHyperball2();
 
 private:
-    void Show(int value);
-    void SetPriceText(const char* value);
-    void SetFreeBadge(bool active);
-
-    int balls = 0;
-    Tween tween;  // the last punch of the button
+    BallStock stock{keys::kHyperballLvl2};
     bool free = false;
-    Ref<Text> text;
 };
 
 }  // namespace mm

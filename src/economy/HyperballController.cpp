@@ -6,6 +6,7 @@
 #include "economy/Hyperball2Controller.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
 
@@ -26,11 +27,12 @@ int Coins() {
 
 void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
     t.Name("HyperballController")
+        .Single(&instance)
         .Field("price", &HyperballController::price)
         .Required()
         .Field("button", &HyperballController::button)
         .Required()
-        .Operation("IncBalls", &HyperballController::IncBalls)
+        .Operation(names::kIncBalls, &HyperballController::IncBalls)
         .Rule("shows the stock",
               [](const HyperballController& c) {
                   return c.Object().GetBehaviour<Text>() ? std::string()
@@ -46,32 +48,22 @@ void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
 }
 
 void HyperballController::OnCreate() {
-    instance = this;
-    text = Object().GetBehaviour<Text>();
-    balls = Services::Get().store->GetInt(keys::kHyperballLvl1, kStockWhenNew);
-    UpdateBalls();
-}
-
-void HyperballController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
+    stock.Load(Object(), kStockWhenNew);
 }
 
 void HyperballController::IncBalls() {
-    // The coins as shown now: a payment still counting down is not off them yet.
-    const int coins = Coins();
+    // The coins held and not claimed by a plot payment; the shown value may still be counting down.
+    const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetFreeCoins() : 0;
     bool bought = false;
     if (free) {
-        balls += kFreeGrant;
-        UpdateBalls();
-        SetButtonChildActive(kFreeBadge, false);
-        SetPriceText("5");
+        stock.Set(stock.Get() + kFreeGrant);
+        BallStock::SetButtonChildActive(button, kFreeBadge, false);
+        BallStock::ShowPrice(price, kPrice);
         free = false;
         Services::Get().analytics->Send("Bought Free Level 1 Monster Balls");
         bought = true;
     } else if (coins >= kPrice) {
-        balls += 1;
-        UpdateBalls();
+        stock.Set(stock.Get() + 1);
         if (CoinNumberController* counter = CoinNumberController::instance)
             counter->IncCoins(-kPrice);
         Services::Get().analytics->Send("Bought Level 1 Monster Ball");
@@ -79,38 +71,28 @@ void HyperballController::IncBalls() {
     }
     if (bought) {
         HapticFeedback::HapticFeedbackAndroid();
-        if (GameObject* b = button.Get()) {
-            if (!tween.Empty()) {
-                tween.Kill();
-                b->localScale = Vec3(1);
-            }
-            tween = TweenPunchScale(*b, Vec3(-0.1f), 0.2f, 2, 0.2f);
-        }
+        if (GameObject* b = button.Get())
+            stock.Punch(*b, 0.2f);
     }
     // The hint goes once another ball could not be paid for.
     if (coins - kPrice < kPrice)
-        SetButtonChildActive(kTutorialMarker, false);
+        BallStock::SetButtonChildActive(button, kTutorialMarker, false);
 }
 
 void HyperballController::RemoveBalls(int price) {
-    CountTo(Object(), balls, balls - price, [this] { UpdateIncrementalBalls(); }).OnComplete([this] {
-        UpdateIncrementalBalls();
-    });
+    stock.CountTo(Object(), stock.Get() - price).OnComplete([this] { UpdateIncrementalBalls(); });
 }
 
 void HyperballController::SetBalls(int ammount) {
-    balls = ammount;
-    UpdateBalls();
+    stock.Set(ammount);
 }
 
 void HyperballController::RealResetballs() {
-    balls = 0;
-    Show(0);
+    stock.Clear();
 }
 
 void HyperballController::UpdateBalls() {
-    Show(balls);
-    Services::Get().store->SetInt(keys::kHyperballLvl1, balls);
+    stock.Update();
 }
 
 void HyperballController::UpdateIncrementalBalls() {
@@ -118,41 +100,24 @@ void HyperballController::UpdateIncrementalBalls() {
 }
 
 void HyperballController::UpdateVisualballs() {
-    Show(balls);
+    stock.Show(stock.Get());
 }
 
 void HyperballController::Incballs(int ammount) {
-    CountTo(Object(), balls, balls + ammount, [this] { UpdateBalls(); });
+    stock.CountTo(Object(), stock.Get() + ammount);
 }
 
 void HyperballController::Resetballs() {
-    CountTo(Object(), balls, 0, [this] { UpdateIncrementalBalls(); });
+    stock.CountTo(Object(), 0);
 }
 
 void HyperballController::UpdateHyperBallPopUp() {
     const Hyperball2Controller* level2 = Hyperball2Controller::instance;
-    const bool hasSomething = balls > 0 || (level2 && level2->GetBalls() > 0) || Coins() > 0;
-    SetButtonChildActive(kFreeBadge, !hasSomething);
-    SetPriceText(hasSomething ? "5" : "0");
+    const bool hasSomething = stock.Get() > 0 || (level2 && level2->GetBalls() > 0) || Coins() > 0;
+    BallStock::SetButtonChildActive(button, kFreeBadge, !hasSomething);
+    BallStock::ShowPrice(price, hasSomething ? kPrice : 0);
     free = !hasSomething;
-    SetButtonChildActive(kTutorialMarker, InTutorial());
-}
-
-void HyperballController::Show(int value) {
-    if (Text* label = text.Get())
-        label->SetText(std::to_string(value));
-}
-
-void HyperballController::SetPriceText(const char* value) {
-    if (GameObject* p = price.Get())
-        if (Text* label = p->GetBehaviour<Text>())
-            label->SetText(value);
-}
-
-void HyperballController::SetButtonChildActive(int child, bool active) {
-    if (GameObject* b = button.Get())
-        if (GameObject* c = b->Child(child))
-            c->SetActive(active);
+    BallStock::SetButtonChildActive(button, kTutorialMarker, InTutorial());
 }
 
 }  // namespace mm

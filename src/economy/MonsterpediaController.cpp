@@ -1,13 +1,19 @@
 #include "economy/MonsterpediaController.h"
 
+#include <cassert>
+
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Image.h"
 #include "platform/Services.h"
 
 namespace mm {
 
+using names::kKinds;
+
 void MonsterpediaController::Describe(TypeBuilder<MonsterpediaController>& t) {
     t.Name("MonsterpediaController")
+        .Single(&instance)
         .Field("lockedSprites", &MonsterpediaController::lockedSprites)
         .Length(kKinds)
         .Field("lockedNames", &MonsterpediaController::lockedNames)
@@ -39,15 +45,6 @@ void MonsterpediaController::Describe(TypeBuilder<MonsterpediaController>& t) {
         });
 }
 
-void MonsterpediaController::OnCreate() {
-    instance = this;
-}
-
-void MonsterpediaController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
-}
-
 void MonsterpediaController::OnStart() {
     PopulateDex();
 }
@@ -72,7 +69,9 @@ void MonsterpediaController::LockCharacter(int index, bool shouldChange) {
 
 void MonsterpediaController::Show(int index, bool shouldChange, const std::vector<Sprite>& pictures,
                                   const std::vector<Sprite>& names) {
+    assert(index >= 0 && index < kKinds && "a monster kind or a book slot is 0 to 13");
     const int slot = shouldChange ? indexes[index] : index;
+    assert(slot >= 0 && slot < static_cast<int>(pictures.size()) && slot < static_cast<int>(names.size()));
     GameObject* book = grid.Get();
     GameObject* s = book ? book->Child(slot) : nullptr;
     if (!s)

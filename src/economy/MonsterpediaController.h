@@ -11,7 +11,6 @@ namespace mm {
 class MonsterpediaController : public BehaviourOf<MonsterpediaController> {
 public:
     static inline MonsterpediaController* instance = nullptr;
-    static constexpr int kKinds = 14;
 
     // The four sprite arrays are by slot; `indexes[kind]` is the slot that shows a kind.
     std::vector<Sprite> lockedSprites;
@@ -23,9 +22,7 @@ public:
 
     static void Describe(TypeBuilder<MonsterpediaController>& t);
 
-    void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     void PopulateDex();
     // `index` is a kind when `shouldChange` is set (turned into its slot), else a slot.

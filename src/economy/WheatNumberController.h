@@ -9,12 +9,8 @@ class WheatNumberController : public BehaviourOf<WheatNumberController> {
 public:
     static inline WheatNumberController* instance = nullptr;
 
-    static void Describe(TypeBuilder<WheatNumberController>& t) { t.Name("WheatNumberController"); }
-
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this)
-            instance = nullptr;
+    static void Describe(TypeBuilder<WheatNumberController>& t) {
+        t.Name("WheatNumberController").Single(&instance);
     }
 
     void UpdateWheatNumber() {}

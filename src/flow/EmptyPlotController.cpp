@@ -6,6 +6,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
@@ -13,20 +14,19 @@ namespace mm {
 
 namespace {
 
-constexpr std::string_view kPlayerTag = "Player";
-
 std::string RemainingKey(int plot) {
     return keys::IndexedKey(keys::kPlot, plot, keys::kRemaining);
 }
 
 std::string MarkersRule(const EmptyPlotController& c) {
-    const GameObject* markers = c.Object().Child(0);
+    const GameObject* markers = c.Object().Child(names::kUnlockMarkers);
     if (!markers)
-        return "it has no price markers at child 0";
+        return "it has no price markers at child " + std::to_string(names::kUnlockMarkers);
     for (const ObjectRef& marker : markers->Children()) {
-        const GameObject* label = marker->Child(1);
+        const GameObject* label = marker->Child(names::kMarkerLabel);
         if (!label || !label->GetBehaviour<Text>())
-            return marker->Path() + " has no Text at child 1 to show the price";
+            return marker->Path() + " has no Text at child " + std::to_string(names::kMarkerLabel) +
+                   " to show the price";
     }
     return {};
 }
@@ -68,17 +68,22 @@ void EmptyPlotController::OnStart() {
     UpdateValuesChildren();
 }
 
+void EmptyPlotController::OnDestroy() {
+    ReleaseClaim();
+}
+
 void EmptyPlotController::OnContactBegin(const Contact& contact) {
-    const GameObject* markers = Object().Child(0);
-    if (contact.tag == kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
+    const GameObject* markers = Object().Child(names::kUnlockMarkers);
+    if (contact.tag == names::kPlayerTag && markers && markers->ActiveSelf() && unlockTween.Empty())
         TweenStartUnlockingMe();
 }
 
 void EmptyPlotController::OnContactEnd(const Contact& contact) {
-    if (contact.tag != kPlayerTag || unlockTween.Empty())
+    if (contact.tag != names::kPlayerTag || unlockTween.Empty())
         return;
     unlockTween.Kill();
     unlockTween = {};
+    ReleaseClaim();
     if (myThreshold <= 0)
         CreateNewPlot();
 }
@@ -90,33 +95,43 @@ void EmptyPlotController::ResetThresholds() {
 
 void EmptyPlotController::TweenStartUnlockingMe() {
     initialThreshold = myThreshold;
-    const int balance = CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
-    // As much of the balance as the price needs, and never more than the balance.
-    const int target = balance > myThreshold ? 0 : myThreshold - balance;
-    unlockTween = CountTo(
-                      Object(), myThreshold, target, [this] { DoTheUpdateOnUnlock(); }, kPaymentDuration)
-                      .SetEase(Ease::Linear)
-                      .OnComplete([this] {
-                          if (myThreshold <= 0)
-                              CreateNewPlot();
-                      });
+    // As much of the held balance as the price needs, less what other payments already claimed.
+    CoinNumberController* counter = CoinNumberController::instance;
+    claimed = counter ? counter->ClaimCoins(myThreshold) : 0;
+    unlockTween =
+        CountTo(
+            Object(), myThreshold, myThreshold - claimed, [this] { DoTheUpdateOnUnlock(); }, kPaymentDuration)
+            .SetEase(Ease::Linear);
 }
 
 void EmptyPlotController::DoTheUpdateOnUnlock() {
     UpdateValuesChildren();
     const int paid = initialThreshold - myThreshold;
     initialThreshold = myThreshold;
+    claimed -= paid;
     if (CoinNumberController::instance)
-        CoinNumberController::instance->DeleteCoins(paid);
+        CoinNumberController::instance->PayClaimed(paid);
+    // Opened in the same frame the price is paid, so no later stop can leave it paid but shut.
+    if (myThreshold <= 0) {
+        unlockTween.Kill();
+        unlockTween = {};
+        CreateNewPlot();
+    }
 }
 
 void EmptyPlotController::UpdateValuesChildren() {
-    if (const GameObject* markers = Object().Child(0))
+    if (const GameObject* markers = Object().Child(names::kUnlockMarkers))
         for (const ObjectRef& marker : markers->Children())
-            if (const GameObject* label = marker->Child(1))
+            if (const GameObject* label = marker->Child(names::kMarkerLabel))
                 if (Text* text = label->GetBehaviour<Text>())
                     text->SetText(std::to_string(myThreshold));
     Services::Get().store->SetInt(RemainingKey(myIndex), myThreshold);
+}
+
+void EmptyPlotController::ReleaseClaim() {
+    if (CoinNumberController::instance)
+        CoinNumberController::instance->ReleaseClaim(claimed);
+    claimed = 0;
 }
 
 void EmptyPlotController::CreateNewPlot() {

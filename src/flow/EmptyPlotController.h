@@ -20,6 +20,7 @@ public:
     static void Describe(TypeBuilder<EmptyPlotController>& t);
 
     void OnStart() override;
+    void OnDestroy() override;
     void OnContactBegin(const Contact& contact) override;
     void OnContactEnd(const Contact& contact) override;
 
@@ -31,11 +32,13 @@ private:
     void DoTheUpdateOnUnlock();
     void UpdateValuesChildren();
     void CreateNewPlot();
+    void ReleaseClaim();
 
     int myIndex = 0;           // the plot's number
     int myThreshold = 0;       // still to pay
     int initialThreshold = 0;  // still to pay at the last payment step
     Tween unlockTween;         // the payment of the current contact
+    int claimed = 0;           // coins the running payment has set aside and not paid yet
 };
 
 }  // namespace mm

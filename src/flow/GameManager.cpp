@@ -1,5 +1,8 @@
 #include "flow/GameManager.h"
 
+#include <span>
+#include <cassert>
+
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
@@ -7,6 +10,7 @@
 #include "economy/MonsterpediaController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -18,7 +22,7 @@ namespace mm {
 namespace {
 
 // The object at child indices `path` below `from`, or nullptr.
-const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> path) {
+const GameObject* ChildAt(const GameObject* from, std::span<const int> path) {
     for (int index : path) {
         if (!from)
             return nullptr;
@@ -28,7 +32,7 @@ const GameObject* ChildAt(const GameObject* from, std::initializer_list<int> pat
 }
 
 // "the selling area (Map, child 0/2/4)"
-std::string Named(const GameObject& map, std::string_view what, std::initializer_list<int> path) {
+std::string Named(const GameObject& map, std::string_view what, std::span<const int> path) {
     std::string indices;
     for (int index : path) {
         if (!indices.empty())
@@ -42,13 +46,13 @@ constexpr float kPopUpDuration = 0.25f;
 
 // The bridge onto the plot is its child 3 when that is named so.
 GameObject* Bridge(const GameObject& plot) {
-    GameObject* third = plot.Child(3);
-    return third && third->name == "Bridge" ? third : nullptr;
+    GameObject* third = plot.Child(names::kPlotBridge);
+    return third && third->name == names::kBridge ? third : nullptr;
 }
 
 // The plot's unlock object: child 4 behind a bridge at child 3, else child 3.
 GameObject* UnlockObject(const GameObject& plot) {
-    return Bridge(plot) ? plot.Child(4) : plot.Child(3);
+    return plot.Child(Bridge(plot) ? names::kPlotUnlock + 1 : names::kPlotUnlock);
 }
 
 EmptyPlotController* Seller(const GameObject& plot) {
@@ -60,7 +64,7 @@ EmptyPlotController* Seller(const GameObject& plot) {
 void ShowPlot(GameObject& plot, bool shown) {
     if (MeshRenderer* ground = plot.GetBehaviour<MeshRenderer>())
         ground->SetEnabled(shown);
-    for (int child = 0; child < 3; ++child)
+    for (int child = 0; child < names::kPlotContent; ++child)
         if (GameObject* content = plot.Child(child))
             content->SetActive(shown);
     if (GameObject* bridge = Bridge(plot))
@@ -87,14 +91,14 @@ std::string TutorialTargetsRule(const GameManager& g) {
         return "map is not set";
     struct Target {
         std::string_view what;
-        std::initializer_list<int> path;
+        std::span<const int> path;
         std::string_view tag;
     };
     const Target targets[] = {
-        {"the starting field", {0, 1, 0}, ""},
-        {"the selling area", {0, 2, 4}, "SellingArea"},
-        {"the buying area", {0, 3, 13}, "BuyingAreas"},
-        {"plot 1's field", {1, 2, 2}, ""},
+        {"the starting field", names::kStartingField, ""},
+        {"the selling area", names::kSellingArea, names::kSellingAreaTag},
+        {"the buying area", names::kBuyingArea, names::kBuyingAreasTag},
+        {"plot 1's field", names::kPlot1Field, ""},
     };
     for (const Target& t : targets) {
         const GameObject* o = ChildAt(map, t.path);
@@ -104,11 +108,12 @@ std::string TutorialTargetsRule(const GameManager& g) {
             return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
                    std::string(t.tag) + "\"";
     }
-    const GameObject* bridge = ChildAt(map, {1, 3});
-    if (!bridge || bridge->name != "Bridge")
-        return "plot 1's child 3 is not its \"Bridge\"";
-    if (!ChildAt(map, {1, 4, 0, 0}))
-        return Named(*map, "plot 1's first price marker", {1, 4, 0, 0}) + " is missing";
+    const GameObject* bridge = ChildAt(map, names::kPlot1Bridge);
+    if (!bridge || bridge->name != names::kBridge)
+        return "plot 1's child " + std::to_string(names::kPlotBridge) + " is not its \"" +
+               std::string(names::kBridge) + "\"";
+    if (!ChildAt(map, names::kPlot1Price))
+        return Named(*map, "plot 1's first price marker", names::kPlot1Price) + " is missing";
     return {};
 }
 
@@ -120,14 +125,14 @@ std::string PlotLayoutRule(const GameManager& g) {
         const GameObject& plot = *map->Child(n);
         if (!plot.GetBehaviour<MeshRenderer>())
             return plot.Path() + " has no MeshRenderer for its ground";
-        if (plot.ChildCount() < 4)
+        if (plot.ChildCount() < names::kPlotUnlock + 1)
             return plot.Path() + " has " + std::to_string(plot.ChildCount()) +
                    " children; it needs its content at 0 to 2 and a bridge or unlock object at 3";
         const GameObject* unlock = UnlockObject(plot);
         if (!unlock)
             return plot.Path() + " has a \"Bridge\" at child 3 but no unlock object at child 4";
-        if (!unlock->Child(0))
-            return unlock->Path() + " has no price markers at child 0";
+        if (!unlock->Child(names::kUnlockMarkers))
+            return unlock->Path() + " has no price markers at child " + std::to_string(names::kUnlockMarkers);
         if (!unlock->GetBehaviour<EmptyPlotController>())
             return unlock->Path() + " has no EmptyPlotController to sell the plot";
     }
@@ -154,6 +159,7 @@ std::string FirstSaleBuysPlotOneRule(const GameManager& g) {
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     // Its start step rewrites saved values that other start steps read, so it goes first.
     t.Name("GameManager")
+        .Single(&instance)
         .StartFirst()
         .Field("hyperballPopUp", &GameManager::hyperballPopUp)
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
@@ -170,17 +176,13 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Rule("the tutorial's targets are in place", TutorialTargetsRule)
         .Rule("every plot has its ground, content, bridge or unlock object", PlotLayoutRule)
         .Rule("one kind-0 monster pays for plot 1", FirstSaleBuysPlotOneRule);
+    DescribeSelling(t);
+    DescribePanels(t);
 }
 
 void GameManager::OnCreate() {
-    instance = this;
     Services::Get().analytics->Initialize();
     GetScene().targetFrameRate = 60;
-}
-
-void GameManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
 }
 
 void GameManager::OnStart() {
@@ -236,6 +238,7 @@ void GameManager::PopulateDex() {
 }
 
 bool GameManager::SeeIfItFirstTime(int index) {
+    assert(index >= 0 && index < kCaughtRecordSize);
     if (alreadyCaught[index])
         return false;
     Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
@@ -265,6 +268,30 @@ void GameManager::PopulateMap() {
             CreateLockedPlot(1);
         else
             CreateMegaLockedPlot(n);
+    }
+    OpenPaidPlots();
+}
+
+// A game stopped between a plot's last coin and its opening: a plot for sale with nothing left to
+// pay opens now. A free plot (price 0) still waits for the player to step on it.
+void GameManager::OpenPaidPlots() {
+    const GameObject* root = map.Get();
+    const Store& store = *Services::Get().store;
+    for (bool opened = true; opened;) {
+        opened = false;
+        for (int n = 1; n < root->ChildCount(); ++n) {
+            const GameObject* unlock = UnlockObject(*root->Child(n));
+            const EmptyPlotController* seller =
+                unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr;
+            const std::string remaining = keys::IndexedKey(keys::kPlot, n, keys::kRemaining);
+            const GameObject* markers = unlock ? unlock->Child(0) : nullptr;
+            if (seller && seller->threshold > 0 && unlock->ActiveSelf() && markers && markers->ActiveSelf() &&
+                store.GetInt(PlotKey(n), 0) != 1 && store.HasKey(remaining) &&
+                store.GetInt(remaining, 1) <= 0) {
+                CreateThePlot(n);
+                opened = true;
+            }
+        }
     }
 }
 
@@ -303,7 +330,7 @@ void GameManager::CreateLockedPlot(int index) {
     ShowPlot(*plot, false);
     if (GameObject* unlock = UnlockObject(*plot)) {
         unlock->SetActive(true);
-        if (GameObject* markers = unlock->Child(0))
+        if (GameObject* markers = unlock->Child(names::kUnlockMarkers))
             markers->SetActive(true);
     }
 }
@@ -318,9 +345,9 @@ void GameManager::CreateThePlot(int index) {
     if (!plot)
         return;
     ShowPlot(*plot, true);
-    // It springs up out of the ground.
+    // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
-    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack);
+    TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();
     GameObject* unlock = UnlockObject(*plot);
     if (unlock)
         unlock->SetActive(false);

@@ -1,5 +1,6 @@
 // The game-flow controller: start-up and the tutorial check, the map of plots, the saved caught-kinds
-// record, and the tutorial query that many classes ask.
+// record, the tutorial query that many classes ask, selling (GameManagerSelling.cpp) and the pop-up
+// panels (GameManagerPanels.cpp).
 #pragma once
 
 #include <array>
@@ -35,21 +36,47 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
     bool AmITutorial() const;
     bool AmISecondLevelBallsTutorial() const { return secondLevelHyperballs; }
+    int GetTimesCaught() const { return timesCaught; }
     // Records a catch of `index` (0..15); true when it is the first catch of that kind.
     bool SeeIfItFirstTime(int index);
     // Opens plot `index` once it is paid for: it springs up, is stored as unlocked and puts the
     // plots it names up for sale.
     void CreateThePlot(int index);
 
+    // --- selling ---
+    // Sells every carried monster, one burst of coins each, while the character stays in the
+    // selling area. A second call while a sale runs does nothing more.
+    void SellAllTheMonsters();
+    void StopSellingAllTheMonsters();
+
+    // --- pop-up panels: a backdrop (child 0) fades in while the panel (child 1) grows ---
+    void ActivateHyperballPopUp();
+    void DeactivateHyperballPopUp();
+    // Shows only kind `index`'s entry (child `index` of the panel's child 2).
+    void ActivateCreaturePopUp(int index);
+    void DeactivateCreaturePopUp();
+    void FinishCreaturePopUp();
+    void ActivateMonsterpedia();
+    void DeactivateMonsterpedia();
+    void ActivateCrops();
+    void ActivateCoins();
+
 private:
+    static void DescribeSelling(TypeBuilder<GameManager>& t);
+    static void DescribePanels(TypeBuilder<GameManager>& t);
+    Routine MakeIncCoins();
+    void ThrowCoin(int kind, bool real);
+    void FinishHyperballPopUo();
+    void DeactivateChildren();
+
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();
     void PopulateMap();
+    void OpenPaidPlots();
     void ResetMap();
     void CreateUnlockedPlot(int index);
     void CreateLockedPlot(int index);

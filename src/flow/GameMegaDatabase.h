@@ -10,8 +10,6 @@ namespace mm {
 
 class GameMegaDatabase : public DataAsset {
 public:
-    static constexpr int kKinds = 14;  // monster kinds 0..13
-
     std::vector<int> monsterPrices;  // coins for one sold monster, by kind
     // Kept with the data, though ball prices are fixed in the shop's code.
     int hyperBallLvl1 = 0;

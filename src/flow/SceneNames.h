@@ -41,10 +41,18 @@ inline constexpr std::string_view kRunLegacy = "RunLegacy";
 inline constexpr std::string_view kIdleLegacy = "IdleLegacy";
 inline constexpr std::string_view kJumpLegacy = "JumpLegacy";
 
-// --- operations called by name after a delay ---
+// --- operations called by name after a delay, or bound to buttons ---
 inline constexpr std::string_view kStartMovement = "StartMovement";
+inline constexpr std::string_view kIncBalls = "IncBalls";
 inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
+inline constexpr std::string_view kTryCaptureMonster = "TryCaptureMonster";
+inline constexpr std::string_view kThrowBall = "ThrowBall";  // the throw clip's release event
+// The pop-up panels' controls.
+inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
+inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
+inline constexpr std::string_view kActivateMonsterpedia = "ActivateMonsterpedia";
+inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpedia";
 
 // --- object names ---
 inline constexpr std::string_view kBridge = "Bridge";
@@ -55,5 +63,49 @@ inline constexpr std::array kSellingArea{0, 2, 4};
 inline constexpr std::array kBuyingArea{0, 3, 13};
 inline constexpr std::array kPlot1Price{1, 4, 0, 0};
 inline constexpr std::array kPlot1Field{1, 2, 2};
+inline constexpr std::array kPlot1Bridge{1, 3};
+
+// --- children of a plot (map child 1 on) ---
+inline constexpr int kPlotContent = 3;    // children 0 to 2, shown while the plot is open
+inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is named kBridge
+inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behind a bridge
+inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
+inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
+
+// --- children of a monster field (a spawner) ---
+inline constexpr int kWanderFrom = 0;  // its last child is one corner of the wander area
+inline constexpr int kFirstRow = 1;    // rows of grass 1 and 2
+inline constexpr int kRowsEnd = 3;
+inline constexpr int kFirstPatch = 1;  // patches 1 to 4 of a row can shake; 0 never does
+inline constexpr int kPatchesEnd = 5;
+inline constexpr int kWanderTo = 3;      // its first child is the other corner
+inline constexpr int kFirstMonster = 4;  // released monsters follow the rows
+
+// --- children of a capture ball, a monster, the capture panel and the missing-ball notice ---
+inline constexpr int kBallLid = 0;        // swings open; the monster is drawn into it
+inline constexpr int kBallBase = 1;       // set level when the ball opens
+inline constexpr int kBallBack = 2;       // shown on the way back
+inline constexpr int kMonsterBody = 0;    // its renderer turns white in the ball
+inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
+inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
+
+// --- selling, the area triggers and the pop-up panels ---
+// From a selling area's parent: the stall's price display, which carries ShowerByProximity.
+inline constexpr std::array kPriceDisplayFromArea{0, 2};
+// Under the price display: the board at child 0, and the board's rows at its child 1.
+inline constexpr int kBoard = 0;
+inline constexpr int kBoardRows = 1;
+// Every pop-up panel object: a screen-wide backdrop image at child 0, the panel at child 1.
+inline constexpr int kPopUpBackdrop = 0;
+inline constexpr int kPopUpPanel = 1;
+// The new-kind panel's child holding one entry per kind (entry k shows kind k).
+inline constexpr int kKindEntries = 2;
+// The book's HUD button: its new-entry badge.
+inline constexpr int kNewEntryBadge = 0;
+// Children of the HUD root shown by ActivateCoins and ActivateCrops, and those ActivateCrops hides
+// below the latter.
+inline constexpr int kHudCoins = 0;
+inline constexpr int kHudCrops = 5;
+inline constexpr std::array kHudCropsHidden{1, 2, 3};
 
 }  // namespace mm::names

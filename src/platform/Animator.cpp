@@ -19,7 +19,9 @@ void Animator::Describe(TypeBuilder<Animator>& b) {
         .Field("clips", &Animator::clips)
         .Field("states", &Animator::states)
         .Field("defaultState", &Animator::defaultState)
-        .Field("speed", &Animator::speed);
+        .Field("speed", &Animator::speed)
+        .Rule("its clips' events call operations of its object",
+              [](const Animator& a) { return ClipPlayer::MissingEventOperation(a.Object(), a.clips); });
 }
 
 int Animator::FindState(const std::string& name) const {
@@ -43,12 +45,12 @@ void Animator::OnStart() {
         Enter(defaultState.empty() ? 0 : std::max(FindState(defaultState), 0));
 }
 
-void Animator::SetTrigger(const std::string& trigger) {
+void Animator::SetTrigger(std::string_view trigger) {
     const bool named =
         std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.trigger == trigger; });
     if (!named || std::find(pending.begin(), pending.end(), trigger) != pending.end())
         return;
-    pending.push_back(trigger);
+    pending.emplace_back(trigger);
 }
 
 const std::string& Animator::CurrentState() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -34,7 +35,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
-    void SetTrigger(const std::string& trigger);
+    void SetTrigger(std::string_view trigger);
     const std::string& CurrentState() const;
     float StateTime() const { return player.Time(); }
 

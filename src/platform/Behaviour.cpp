@@ -1,5 +1,7 @@
 #include "platform/Behaviour.h"
 
+#include <algorithm>
+
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -30,9 +32,12 @@ void Behaviour::StopAllRoutines() {
 }
 
 void Behaviour::CallLater(std::string_view operation, float delay) {
+    const auto& declared = Type().callsLater;
     const Operation* op = Type().FindOperation(operation);
-    if (!op) {
-        Services::Get().log.Warning(Type().name + " has no operation named " + std::string(operation));
+    if (!op || std::find(declared.begin(), declared.end(), operation) == declared.end()) {
+        Services::Get().log.Warning(Type().name +
+                                    (op ? " does not declare that it calls " : " has no operation named ") +
+                                    std::string(operation));
         return;
     }
     GetScene().CallLater(*this, *op, delay);
@@ -46,6 +51,7 @@ bool Behaviour::Call(std::string_view operation, int argument) {
     const Operation* op = Type().FindOperation(operation);
     if (!op)
         return false;
+    Scene::StepScope step(GetScene(), this);
     op->call(*this, argument);
     return true;
 }

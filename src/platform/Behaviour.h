@@ -49,7 +49,8 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
-    // Calls the named operation of this behaviour's type after `delay` seconds of game time.
+    // Calls the named operation of this behaviour's type after `delay` seconds of game time; the
+    // type declares the name with CallsLater in its Describe. Dies with this behaviour's object.
     void CallLater(std::string_view operation, float delay);
     void CancelCalls();
     // Calls a named operation now; false when the type has none of that name.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -109,14 +110,32 @@ struct SceneRule {
     std::function<std::string(const Behaviour&)> check;
 };
 
+// When the runtime stores the single live object of a class in its static `instance`.
+enum class InstanceMoment {
+    Creation,       // before its creation step
+    EndOfCreation,  // after its creation step
+    FirstStart,     // before its first start step
+};
+
+// A class with a single live object: the runtime sets its `instance` at `moment` and clears it when
+// that object is destroyed. A scene holding two is refused at load; a second one made in play
+// leaves `instance` with the first, and says so.
+struct SingleInstance {
+    InstanceMoment moment = InstanceMoment::Creation;
+    std::function<Behaviour*()> get;
+    std::function<void(Behaviour*)> set;
+};
+
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
+    std::vector<std::string> callsLater;  // the operations its code calls on itself by name
     std::vector<SceneRule> rules;
     bool hasFrameStep = false;
     int startOrder = 0;  // lower runs its start step first within one start pass
+    std::optional<SingleInstance> single;
 
     const FieldInfo* FindField(std::string_view n) const;
     const Operation* FindOperation(std::string_view n) const;
@@ -222,6 +241,12 @@ public:
         type.startOrder = -1;
         return *this;
     }
+    // The class has a single live object, kept in `instance` (its static field) from `moment`.
+    TypeBuilder& Single(T** instance, InstanceMoment moment = InstanceMoment::Creation) {
+        type.single = SingleInstance{moment, [instance]() -> Behaviour* { return *instance; },
+                                     [instance](Behaviour* b) { *instance = static_cast<T*>(b); }};
+        return *this;
+    }
 
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member) {
@@ -263,14 +288,29 @@ public:
         return *this;
     }
 
-    TypeBuilder& Operation(std::string n, void (T::*op)()) {
+    TypeBuilder& Operation(std::string_view n, void (T::*op)()) {
         type.operations.push_back(
-            {std::move(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
+            {std::string(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
         return *this;
     }
-    TypeBuilder& Operation(std::string n, void (T::*op)(int)) {
+    TypeBuilder& Operation(std::string_view n, void (T::*op)(int)) {
         type.operations.push_back(
-            {std::move(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+            {std::string(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+        return *this;
+    }
+    // Declares that the class's code calls operation `n` of its own by name (CallLater); the scene
+    // is refused at load when the class offers none of that name, and CallLater takes no other.
+    TypeBuilder& CallsLater(std::string_view n) {
+        type.callsLater.emplace_back(n);
+        type.rules.push_back({"calls its operation \"" + std::string(n) + "\" by name",
+                              // TypeOf, not the type being built here: that one is copied out of
+                              // the builder, so its address does not last.
+                              [name = std::string(n)](const Behaviour&) {
+                                  const BehaviourType& described = TypeOf<T>();
+                                  return described.FindOperation(name)
+                                             ? std::string()
+                                             : described.name + " has no operation \"" + name + "\"";
+                              }});
         return *this;
     }
 

@@ -37,6 +37,18 @@ void ClipPlayer::Bind(GameObject& r, const std::vector<Clip>& c) {
     }
 }
 
+std::string ClipPlayer::MissingEventOperation(const GameObject& root, const std::vector<Clip>& clips) {
+    for (const Clip& clip : clips)
+        for (const ClipEvent& e : clip.events) {
+            const auto& behaviours = root.Behaviours();
+            if (std::none_of(behaviours.begin(), behaviours.end(),
+                             [&](const auto& b) { return b->Type().FindOperation(e.operation); }))
+                return "clip \"" + clip.name + "\" calls \"" + e.operation +
+                       "\", which no behaviour of its object offers";
+        }
+    return {};
+}
+
 void ClipPlayer::Play(int index) {
     current = clips && index >= 0 && index < static_cast<int>(clips->size()) ? index : -1;
     time = 0;

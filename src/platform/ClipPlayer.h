@@ -3,6 +3,7 @@
 // moves a part (walking, tweens) is kept. Events fire once each as the clip's time passes them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Clip.h"
@@ -29,6 +30,10 @@ public:
 
     // Moves time on, fires the events passed and poses the parts.
     void Advance(float dt);
+
+    // The scene rule of a behaviour that plays `clips` on `root`: empty when every event names an
+    // operation that a behaviour of `root` offers, else the first that none does.
+    static std::string MissingEventOperation(const GameObject& root, const std::vector<Clip>& clips);
 
 private:
     struct Part {

@@ -10,7 +10,10 @@ void LegacyAnimation::Describe(TypeBuilder<LegacyAnimation>& b) {
         .Field("clips", &LegacyAnimation::clips)
         .Field("defaultClip", &LegacyAnimation::defaultClip)
         .Field("playAutomatically", &LegacyAnimation::playAutomatically)
-        .Operation("Stop", &LegacyAnimation::Stop);
+        .Operation("Stop", &LegacyAnimation::Stop)
+        .Rule("its clips' events call operations of its object", [](const LegacyAnimation& a) {
+            return ClipPlayer::MissingEventOperation(a.Object(), a.clips);
+        });
 }
 
 void LegacyAnimation::OnStart() {

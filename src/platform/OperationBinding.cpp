@@ -1,6 +1,7 @@
 #include "platform/OperationBinding.h"
 
 #include "platform/Behaviour.h"
+#include "platform/Scene.h"
 
 namespace mm {
 
@@ -15,6 +16,7 @@ bool OperationBinding::Invoke() const {
         return false;
     for (const auto& b : o->Behaviours())
         if (&b->Type() == type) {
+            Scene::StepScope step(o->GetScene(), b.get());
             operation->call(*b, argument);
             return true;
         }

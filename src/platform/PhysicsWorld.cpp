@@ -9,7 +9,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
-#include "platform/PhysicsProxy.h"
+#include "platform/detail/PhysicsProxy.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -260,6 +260,9 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     const PhysicsProxy* b = ProxyOf(p1);
     if (!a || !b)
         return true;
+    // The cheapest test first: crowds that never meet (a heap of coins) stop here.
+    if (!scene.LayersCollide(a->layer, b->layer))
+        return false;
     if (a->object == b->object || a->object->IsChildOf(*b->object) || b->object->IsChildOf(*a->object))
         return false;
     const bool aTrigger = a->kind == PhysicsProxy::Kind::Trigger;
@@ -273,7 +276,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     } else if (!a->IsDynamicBody() && !b->IsDynamicBody()) {
         return false;
     }
-    return scene.LayersCollide(a->layer, b->layer);
+    return true;
 }
 
 // ---------------------------------------------------------------- membership
@@ -670,6 +673,7 @@ void PhysicsWorld::Impl::Send(const Event& e) {
         Behaviour& b = *target->Behaviours()[i];
         if (!b.IsActiveAndEnabled())
             continue;
+        Scene::StepScope step(target->GetScene(), &b);
         switch (e.kind) {
             case EventKind::TriggerEnter:
                 b.OnTriggerEnter(contact);

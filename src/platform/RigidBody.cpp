@@ -1,6 +1,6 @@
 #include "platform/RigidBody.h"
 
-#include "platform/PhysicsProxy.h"
+#include "platform/detail/PhysicsProxy.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 

@@ -271,9 +271,28 @@ void Scene::BehaviourAttached(Behaviour& b) {
     // Behaviours added in play start their life at once; before Load, Load does it.
     if (!loaded || b.owner->isTemplate)
         return;
-    b.created = true;
-    b.OnCreate();
+    Create(b);
     UpdateLive(b);
+}
+
+void Scene::Create(Behaviour& b) {
+    b.created = true;
+    StepScope step(*this, &b);
+    KeepInstance(b, InstanceMoment::Creation);
+    b.OnCreate();
+    KeepInstance(b, InstanceMoment::EndOfCreation);
+}
+
+void Scene::KeepInstance(Behaviour& b, InstanceMoment moment) {
+    const auto& single = b.Type().single;
+    if (!single || single->moment != moment)
+        return;
+    if (const Behaviour* held = single->get(); held && held != &b) {
+        Services::Get().log.Warning(b.Type().name + " on " + b.owner->Path() + " is a second live " +
+                                    b.Type().name + "; instance stays with " + held->owner->Path());
+        return;
+    }
+    single->set(&b);
 }
 
 void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
@@ -292,10 +311,8 @@ void Scene::EnterPlay(const std::vector<ObjectRef>& treeRoots) {
         if (GameObject* o = r.Get())
             for (size_t i = 0; i < o->behaviours.size(); ++i) {
                 Behaviour& b = *o->behaviours[i];
-                if (b.created)
-                    continue;
-                b.created = true;
-                b.OnCreate();
+                if (!b.created)
+                    Create(b);
             }
     for (auto& r : tree)
         if (GameObject* o = r.Get())
@@ -308,6 +325,7 @@ void Scene::UpdateLive(Behaviour& b) {
     if (now == b.live)
         return;
     b.live = now;
+    StepScope step(*this, &b);
     if (now) {
         b.OnEnable();
         if (!b.started)
@@ -346,6 +364,8 @@ void Scene::RunStartPass() {
             if (!b->live || b->started)
                 continue;  // queued again when next enabled
             b->started = true;
+            StepScope step(*this, b);
+            KeepInstance(*b, InstanceMoment::FirstStart);
             b->OnStart();
             if (b->Type().hasFrameStep)
                 frameBehaviours.push_back(b);
@@ -358,8 +378,10 @@ void Scene::RunFrameSteps() {
     const size_t n = frameBehaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = frameBehaviours[i];
-        if (b->live)
+        if (b->live) {
+            StepScope step(*this, b);
             b->OnFrame();
+        }
     }
 }
 
@@ -422,12 +444,15 @@ void Scene::DestroyTree(GameObject& root) {
     for (GameObject* o : tree) {
         o->destroyed = true;
         for (auto& b : o->behaviours) {
+            StepScope step(*this, b.get());
             if (b->live) {
                 b->live = false;
                 b->OnDisable();
             }
             if (b->created)
                 b->OnDestroy();
+            if (const auto& single = b->Type().single; single && single->get() == b.get())
+                single->set(nullptr);
             b->destroyed = true;
             StopRoutines(*b);
             CancelCalls(*b);
@@ -471,7 +496,10 @@ RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
 void Scene::Resume(size_t index) {
     Routine::Handle h = routines[index].handle;  // not const: the web build's resume() is not
     running.push_back({h, false});
-    h.resume();
+    {
+        StepScope step(*this, routines[index].owner);
+        h.resume();
+    }
     const bool stopped = running.back().stopped;
     running.pop_back();
     RoutineEntry& e = routines[index];  // the routine may have started others and grown the list
@@ -556,8 +584,10 @@ void Scene::RunRoutines() {
     std::stable_sort(dueCalls.begin(), dueCalls.end(),
                      [](const DelayedCall& a, const DelayedCall& b) { return a.dueTime < b.dueTime; });
     for (size_t i = 0; i < dueCalls.size(); ++i)
-        if (Behaviour* b = dueCalls[i].owner)
+        if (Behaviour* b = dueCalls[i].owner) {
+            StepScope step(*this, b);
             dueCalls[i].op->call(*b, 0);
+        }
     dueCalls.clear();
 
     for (size_t i = 0; i < timedDestroys.size();) {

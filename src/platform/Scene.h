@@ -101,6 +101,26 @@ public:
     void CancelCalls(Behaviour& owner);
     size_t RoutineCount() const { return routines.size(); }
 
+    // --- the behaviour whose step runs ---
+    // Creation, start, frame, enable and destroy steps, physics events, routines, delayed calls,
+    // tween callbacks and UI presses each run as their behaviour; a tween started meanwhile belongs
+    // to that behaviour's object. Empty outside every step (a test, the app).
+    Behaviour* RunningBehaviour() const { return runningBehaviour; }
+    // Marks `behaviour` (or none) as the one running until the scope ends.
+    class StepScope {
+    public:
+        StepScope(Scene& scene, Behaviour* behaviour) : scene(scene), was(scene.runningBehaviour) {
+            scene.runningBehaviour = behaviour;
+        }
+        ~StepScope() { scene.runningBehaviour = was; }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        Scene& scene;
+        Behaviour* was;
+    };
+
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -133,6 +153,8 @@ private:
     void RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, GameObject*>& map);
     void EnterPlay(const std::vector<ObjectRef>& treeRoots);  // creation steps of new trees in play
     void BehaviourAttached(Behaviour& b);
+    void Create(Behaviour& b);  // its creation step
+    void KeepInstance(Behaviour& b, InstanceMoment moment);
     void UpdateLive(Behaviour& b);  // sends enable/disable when active-and-enabled changes
     void QueueStart(Behaviour& b);
     void RunStartPass();
@@ -173,6 +195,7 @@ private:
     std::array<std::vector<std::unique_ptr<SceneSystem>>, 4> systems;
     std::unordered_map<std::type_index, SceneSystem*> systemsByType;
 
+    Behaviour* runningBehaviour = nullptr;
     bool loaded = false;
     double time = 0;
     float deltaTime = 0;

@@ -139,7 +139,7 @@ Attempt LoadValues(Attempt a) {
     return a;
 }
 
-Attempt TryOpen(const std::filesystem::path& path) {
+Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
     Attempt a;
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &raw,
@@ -162,7 +162,7 @@ Attempt TryOpen(const std::filesystem::path& path) {
         return Failed(db, code, "cannot read");
     const bool blank = applicationId == 0 && version == 0 && objects == 0;
     if (!blank && applicationId != kApplicationId)
-        return NotASave("it is not a Monster Meadow save");
+        return NotASave(game.empty() ? "it is not a save of this game" : "it is not a " + game + " save");
     if (!blank && version > SqliteStore::kSchemaVersion)
         return NotASave("it was written by a newer version of the game (save version " +
                         std::to_string(version) + ")");
@@ -438,7 +438,7 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
     if (exists && std::filesystem::file_size(path, failure) == 0 && !failure)
         a = NotASave("it is empty");
     else
-        a = TryOpen(path);
+        a = TryOpen(path, settings.game);
     if (a.outcome == Outcome::NotASave) {
         a.db.reset();
         std::filesystem::path aside;
@@ -447,7 +447,7 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
             return inMemory("unreadable as a save (" + a.reason + ") and " + reason);
         log.Warning("save " + path.string() + ": unreadable as a save (" + a.reason + "); moved it to " +
                     aside.string() + " and started a new game");
-        a = TryOpen(path);
+        a = TryOpen(path, settings.game);
     }
     if (a.outcome != Outcome::Opened)
         return inMemory(a.reason);

@@ -23,6 +23,7 @@ public:
 
     struct Settings {
         int checkpointPages = 1000;  // journal size in pages at which the writer checkpoints
+        std::string game{};          // the game's name, for the line that refuses another's file
     };
 
     struct Opened {

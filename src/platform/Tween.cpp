@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -45,8 +46,19 @@ Tween Tween::SetLoops(int count, LoopType type) const {
 }
 
 Tween Tween::SetOwner(GameObject& owner) const {
-    if (TweenState* t = State())
+    if (TweenState* t = State()) {
+        if (t->creator && &t->creator->Object() != &owner)
+            t->creator = nullptr;
         t->owner = ObjectRef(owner);
+    }
+    return *this;
+}
+
+Tween Tween::OutliveCreator() const {
+    if (TweenState* t = State()) {
+        t->owner = ObjectRef();
+        t->creator = nullptr;
+    }
     return *this;
 }
 
@@ -86,13 +98,23 @@ TweenState Base(GameObject& target, TweenKind kind, float duration) {
 }
 
 Tween Start(GameObject& target, TweenState state) {
-    Tweens* system = target.GetScene().GetSystem<Tweens>();
+    Scene& scene = target.GetScene();
+    Tweens* system = scene.GetSystem<Tweens>();
     if (!system) {
         Services::Get().log.Warning("tween on " + target.name +
                                     " not started: the scene has no tween system");
         return {};
     }
-    return system->Add(target.GetScene(), std::move(state));
+    // A value tween names its owner, the target, so another object that asks it to count (a coin
+    // paying into the balance) does not own the count.
+    const bool namesOwner =
+        state.kind == TweenKind::Int || state.kind == TweenKind::Float || state.kind == TweenKind::Color;
+    if (Behaviour* creator = scene.RunningBehaviour();
+        creator && (!namesOwner || &creator->Object() == &target)) {
+        state.owner = ObjectRef(creator->Object());
+        state.creator = creator;
+    }
+    return system->Add(scene, std::move(state));
 }
 
 Tween Line(GameObject& target, TweenKind kind, Vec3 to, float duration) {

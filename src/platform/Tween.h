@@ -4,8 +4,11 @@
 //
 // A tween first advances in the frame after the one that created it, so its steps always run in a
 // later frame than the call that started it. Start values are read when the tween starts, after its
-// delay. It ends exactly on its end value. A tween dies with its target (and its owner, when it has
-// one) without running any more steps.
+// delay. It ends exactly on its end value. A tween dies with its target without running any more
+// steps, and so does a tween with its owner: the object of the behaviour whose step started it
+// (creation, start, frame, physics event, routine, delayed call, tween callback, UI press), whose
+// callbacks, as a rule, it calls. One that must finish without its creator says so with
+// OutliveCreator().
 #pragma once
 
 #include <cstdint>
@@ -34,8 +37,11 @@ public:
     Tween SetDelay(float seconds) const;
     // `count` cycles, or kForever.
     Tween SetLoops(int count, LoopType type = LoopType::Restart) const;
-    // The tween also dies with this object (set it when the callbacks belong to another object).
+    // The tween dies with this object instead of its creator's.
     Tween SetOwner(GameObject& owner) const;
+    // The tween lives on when its creator's object is destroyed, dying only with its target: for
+    // callbacks that reach nothing of the creator (a plot springing up after its seller is gone).
+    Tween OutliveCreator() const;
 
     Tween OnStart(std::function<void()> step) const;     // when the delay is over
     Tween OnUpdate(std::function<void()> step) const;    // after every advance, the last one included
@@ -91,7 +97,7 @@ Tween TweenPunchScale(GameObject& target, Vec3 amount, float duration, int vibra
 Tween TweenShakeRotation(GameObject& target, float duration, Vec3 strength, int vibrato = 10,
                          float randomness = 90, bool fadeOut = true);
 
-// --- values through a getter and a setter, owned by an object they die with ---
+// --- values through a getter and a setter, owned by the object given, whoever starts them ---
 // In-between integers are rounded to the nearest whole number.
 Tween TweenInt(GameObject& owner, std::function<int()> get, std::function<void(int)> set, int to,
                float duration);

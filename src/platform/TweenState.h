@@ -13,6 +13,8 @@
 
 namespace mm {
 
+class Behaviour;
+
 enum class LoopType {
     Restart,      // every cycle runs again from the start value
     Yoyo,         // cycles run forward and back in turn
@@ -65,7 +67,10 @@ struct TweenState {
     uint32_t slot = 0;
 
     ObjectRef target;  // transform tweens move it; value tweens belong to it
-    ObjectRef owner;   // set when the callbacks belong to another object
+    ObjectRef owner;   // the tween dies with it too: the creator's object, unless told otherwise
+    // The behaviour whose step started it; its callbacks run as that behaviour's steps. Read only
+    // while `owner` lives (it is on that object), else empty.
+    Behaviour* creator = nullptr;
     int64_t firstFrame = 0;
     double startTime = 0;  // game time at which the delay begins
     float delay = 0;

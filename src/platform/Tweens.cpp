@@ -133,6 +133,7 @@ void Tweens::Kill(uint32_t slot, uint32_t generation, bool complete) {
         End(*t);
         return;
     }
+    Scene::StepScope step(target->GetScene(), t->creator);
     const size_t index = slots[slot].index;
     if (!t->started) {
         Begin(index, *target);
@@ -187,6 +188,7 @@ void Tweens::Advance(size_t index, double now, int64_t frame) {
     const double since = now - t->startTime - t->delay;
     if (since + kTimeTolerance < 0)
         return;  // still in its delay
+    Scene::StepScope step(target->GetScene(), t->creator);
     if (!t->started) {
         Begin(index, *target);
         t = &tweens[index];  // the start step may have started tweens and moved this one

@@ -6,6 +6,7 @@
 #include "platform/FloatingJoystick.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
+#include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/VerticalLayout.h"
@@ -153,8 +154,10 @@ void UiSystem::Click(GameObject& object) {
     for (auto& b : object.Behaviours())
         if (b->IsActiveAndEnabled())
             live.push_back(b.get());
-    for (Behaviour* b : live)
+    for (Behaviour* b : live) {
+        Scene::StepScope step(object.GetScene(), b);
         b->OnPointerClick();
+    }
 }
 
 void UiSystem::Dispatch() {

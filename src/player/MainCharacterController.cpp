@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "flow/SceneNames.h"
+#include "monsters/MonsterSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/PhysicsWorld.h"
@@ -25,6 +27,7 @@ constexpr Vec3 kCaptureCameraTurn{22.5f, -22, 0};
 
 void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) {
     t.Name("MainCharacterController")
+        .Single(&instance)
         .Field("floatingJoystick", &MainCharacterController::floatingJoystick)
         .Field("speed", &MainCharacterController::speed)
         .Field("hyperBalls", &MainCharacterController::hyperBalls)
@@ -48,10 +51,10 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         .Rule("the character is tagged and layered \"Player\"",
               [](const MainCharacterController& c) {
                   const GameObject& o = c.Object();
-                  if (o.tag != "Player")
+                  if (o.tag != names::kPlayerTag)
                       return "it is tagged \"" + o.tag + "\"";
                   const std::string& layer = o.GetScene().LayerName(o.layer);
-                  if (layer != "Player")
+                  if (layer != names::kPlayerLayer)
                       return "it is on layer \"" + layer + "\"";
                   return std::string();
               })
@@ -72,28 +75,28 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
                                                   : std::string("floatingJoystick is not set");
               })
         .Rule("a layer is named \"Floor\"", [](const MainCharacterController& c) {
-            return c.GetScene().LayerMask({"Floor"}) ? std::string()
-                                                     : std::string("no layer is named \"Floor\"");
+            return c.GetScene().LayerMask({names::kFloorLayer})
+                       ? std::string()
+                       : "no layer is named \"" + std::string(names::kFloorLayer) + "\"";
         });
-}
-
-void MainCharacterController::OnCreate() {
-    instance = this;
-}
-
-void MainCharacterController::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
+    DescribeCapture(t);
+    DescribeAreas(t);
 }
 
 void MainCharacterController::OnStart() {
     rb = Object().GetBehaviour<RigidBody>();
     anim = Object().GetBehaviour<Animator>();
-    layermask2 = static_cast<int>(GetScene().LayerMask({"Floor"}));
+    layermask2 = static_cast<int>(GetScene().LayerMask({names::kFloorLayer}));
     StartRoutine(WalkingVFX());
 }
 
 void MainCharacterController::OnFrame() {
+    // The monster of a running capture vanished before its catch was counted: nothing will end the
+    // capture, so end it here.
+    if (catchingHyperMonster && !ballTarget.Get() && ballTarget.GetScene()) {
+        ballTarget = {};
+        StopCatching();
+    }
     if (catchingHyperMonster || throwingBall)
         return;
     OverallMovement();
@@ -111,7 +114,7 @@ void MainCharacterController::OverallMovement() {
         if (!alreadyMoving) {
             alreadyMoving = true;
             if (anim)
-                anim->SetTrigger("Move");
+                anim->SetTrigger(names::kMove);
         }
         self.SetRotation(QuatFromEuler({0, std::atan2(h, v) * kRadiansToDegrees, 0}));
         if (rb)
@@ -132,7 +135,7 @@ void MainCharacterController::OverallMovement() {
             RunFromMonster();
     } else if (input.PointerReleased()) {
         if (anim)
-            anim->SetTrigger("Idle");
+            anim->SetTrigger(names::kIdle);
         alreadyMoving = false;
         if (rb)
             rb->SetVelocity({0, 0, 0});
@@ -154,7 +157,7 @@ void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
     if (!monster)
         return;
-    TweenScale(*monster, 0, 0.25f).SetOwner(Object()).OnComplete([this] { FinishRunning(); });
+    TweenScale(*monster, 0, 0.25f).OnComplete([this] { FinishRunning(); });
     if (GameObject* panel = buttons.Get())
         panel->SetActive(false);
     SpawnPuff(monster->Position());
@@ -166,6 +169,8 @@ void MainCharacterController::FinishRunning() {
     if (GameObject* monster = currentMonster.Get()) {
         KillTweens(*monster);
         GetScene().Destroy(*monster, 0.2f);
+        if (MonsterSpawner* spawner = MonsterSpawner::Of(*monster))
+            spawner->DecCreaturesSpawned();
     }
     currentMonster = {};
     catchingHyperMonster = false;
@@ -173,6 +178,8 @@ void MainCharacterController::FinishRunning() {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
+    if (MonsterSpawner* spawner = MonsterSpawner::Of(monster))
+        spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);
 }
 

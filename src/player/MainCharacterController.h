@@ -1,5 +1,7 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
-// monster when the character walks away, and the two camera framings.
+// monster when the character walks away and the two camera framings (MainCharacterController.cpp);
+// the capture of a monster: its offer, the choice of ball, the throw and the counting of the catch
+// (MainCharacterCapture.cpp); the reactions to the selling and buying areas.
 #pragma once
 
 #include <vector>
@@ -50,10 +52,12 @@ public:
 
     static void Describe(TypeBuilder<MainCharacterController>& t);
 
-    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
+    // The selling and buying areas (MainCharacterAreas.cpp). Physics events, so they come while
+    // walking is suspended too.
+    void OnTriggerEnter(const Contact& contact) override;
+    void OnTriggerLeave(const Contact& contact) override;
 
     void OverallMovement();
     void RunFromMonster();
@@ -62,17 +66,39 @@ public:
     void CaptureFraming();
     void RestingFraming();
 
+    // --- the capture ---
+    void StartCatchPhase();
+    void StartTheCapture(GameObject& monster);
+    void TryCaptureMonster();
+    void ThrowBall();  // from the throw clip, at its release moment
+    void CaptureMonster(int index);
+    void StopCatching();
+    void TryToThrowTheBall(int index);
+
     RigidBody* Body() const { return rb.Get(); }
     bool AlreadyMoving() const { return alreadyMoving; }
 
 private:
+    static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
+    static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
     void FinishRunning();
     void SpawnPuff(Vec3 position);
 
+    bool CanThrowBall(int creatureIndex, bool checking);
+    bool CanThrowThisBall(int index);
+    void DecrementBall();
+    Routine StartCatchingMonsterRoutine(ObjectRef ball, ObjectRef monster);
+    void PopMissingNotice();
+    Tween TurnToward(const GameObject& monster);
+    void CheerText();
+
     Ref<RigidBody> rb;
     Ref<Animator> anim;
     bool alreadyMoving = false;
+    // The monster a released ball is on its way to or capturing, until its catch is counted: if it
+    // is gone before that (replaced by another monster), the capture ends and walking resumes.
+    ObjectRef ballTarget;
 };
 
 }  // namespace mm

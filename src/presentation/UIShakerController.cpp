@@ -24,10 +24,8 @@ void UIShakerController::Punch(float degrees, void (UIShakerController::*next)()
     GameObject* shaken = Object().Child(0);
     if (!shaken)
         return;
-    // Owned by this object too: the chain calls back into this behaviour.
     TweenPunchRotation(*shaken, {0, 0, degrees}, kPunchDuration, kVibrato, kElasticity)
         .SetDelay(kPause)
-        .SetOwner(Object())
         .OnComplete([this, next] { (this->*next)(); });
 }
 

@@ -1,25 +1,22 @@
-// A TrueType font baked once into a signed-distance atlas, so one small texture draws crisp
-// text at every size (and outlines come for free). Covers ASCII and Latin-1; anything else
-// draws as '?'.
+// The game's font, drawn from its signed-distance atlas (baked at build time), so one small texture
+// draws crisp text at every size (and outlines come for free). Covers ASCII and Latin-1; anything
+// else draws as '?'.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <stb_truetype.h>
-
+#include "render/BakedFont.h"
 #include "render/DrawList.h"
 
 namespace mm {
 
 class Font {
 public:
-    // Nullptr with `error` set when the file cannot be read or is not a font.
-    static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
+    explicit Font(const BakedFont& baked);
 
     struct Quad {
         Vec2 min, max;  // pixels
@@ -33,9 +30,9 @@ public:
     // How far the distance field moves per pixel of text at `size` (for outline widths).
     float FieldPerPixel(float size) const;
 
-    int AtlasWidth() const { return atlasWidth; }
-    int AtlasHeight() const { return atlasHeight; }
-    const std::vector<uint8_t>& Atlas() const { return atlas; }
+    int AtlasWidth() const { return baked.atlasWidth; }
+    int AtlasHeight() const { return baked.atlasHeight; }
+    std::span<const uint8_t> Atlas() const { return baked.atlas; }
 
     struct Glyph {
         Vec2 offset{0, 0};  // bitmap's bottom-left from the pen, base pixels, y up
@@ -47,15 +44,12 @@ public:
 
 private:
     const Glyph& Find(char32_t c) const;
-    void Bake();
+    float Kerning(int left, int right) const;  // base pixels
 
-    std::vector<uint8_t> data;
-    stbtt_fontinfo info{};
+    BakedFont baked;
     float baseScale = 0;  // font units to base pixels
-    float ascent = 0, descent = 0;
+    float ascent = 0;     // base pixels
     std::unordered_map<char32_t, Glyph> glyphs;
-    int atlasWidth = 0, atlasHeight = 0;
-    std::vector<uint8_t> atlas;
 };
 
 }  // namespace mm

@@ -65,7 +65,10 @@ namespace mm {
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
     X(PFNGLPIXELSTOREIPROC, PixelStorei) \
     X(PFNGLREADPIXELSPROC, ReadPixels) \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish) \
+    X(PFNGLFENCESYNCPROC, FenceSync) \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync) \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 // clang-format on
 
 struct GlApi {

@@ -143,9 +143,6 @@ void main() {
 }
 )";
 
-constexpr const char* kFontPaths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-
 struct Instance {
     Mat4 world;
     Color color;
@@ -213,7 +210,7 @@ struct Renderer::State {
     GLuint shadowVao = 0, quadBuffer = 0, blobBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint fontTexture = 0;
-    std::unique_ptr<Font> font;
+    Font font{BakedGameFont()};
 
     // Kept between frames so a steady scene allocates nothing.
     struct Seen {
@@ -234,15 +231,6 @@ bool Renderer::State::Build(std::string& error) {
         !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) ||
         !uiProgram.Build(es, kUiVertex, kUiFragment, error))
         return false;
-    std::string fontError;
-    for (const char* path : kFontPaths)
-        if ((font = Font::Load(path, fontError)))
-            break;
-    if (!font) {
-        error = fontError + " (Debian's fonts-dejavu-core has it)";
-        return false;
-    }
-
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
     gl.GenBuffers(kMeshKinds, indexBuffers.data());
@@ -308,8 +296,8 @@ bool Renderer::State::Build(std::string& error) {
     gl.GenTextures(1, &fontTexture);
     gl.BindTexture(GL_TEXTURE_2D, fontTexture);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
-                  GL_UNSIGNED_BYTE, font->Atlas().data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                  font.Atlas().data());
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -347,7 +335,7 @@ Renderer::Renderer(std::unique_ptr<State> s) : state(std::move(s)) {}
 Renderer::~Renderer() = default;
 
 float Renderer::TextWidth(const std::string& line, float size) const {
-    return state->font->Width(line, size);
+    return state->font.Width(line, size);
 }
 
 void Renderer::Finish() const {
@@ -539,9 +527,9 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             if (!offset || t.text.empty() || t.size <= 0)
                 continue;
             s.glyphQuads.clear();
-            s.font->Layout(t.text, t.size, t.position + *offset, t.horizontal, t.vertical, s.glyphQuads);
+            s.font.Layout(t.text, t.size, t.position + *offset, t.horizontal, t.vertical, s.glyphQuads);
             const float outline =
-                t.outlineColor.a > 0 ? std::min(0.45f, t.outline * s.font->FieldPerPixel(t.size)) : 0;
+                t.outlineColor.a > 0 ? std::min(0.45f, t.outline * s.font.FieldPerPixel(t.size)) : 0;
             const Vec4 outlineColor(t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a);
             for (const Font::Quad& g : s.glyphQuads)
                 quad(g.min, g.max, g.uv0, g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);

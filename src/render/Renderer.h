@@ -15,7 +15,7 @@ class Window;
 
 class Renderer {
 public:
-    // Nullptr with `error` set when a shader does not build or the font cannot be read.
+    // Nullptr with `error` set when a shader does not build.
     static std::unique_ptr<Renderer> Create(const Window& window, std::string& error);
     ~Renderer();
 

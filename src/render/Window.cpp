@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 namespace mm {
 
 namespace {
@@ -31,6 +33,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
         return nullptr;
     }
     w->videoStarted = true;
+    w->presents = std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen";
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Some drivers pick the context kind with the window, so a refused ES context means a new window.
     for (bool es : {true, false}) {
@@ -68,6 +71,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
 
 Window::~Window() {
     const DriverAllocations driver;
+    if (lastFrame)
+        gl.DeleteSync(lastFrame);
     if (context)
         SDL_GL_DeleteContext(context);
     if (window)
@@ -90,6 +95,17 @@ Vec2 Window::WindowSize() const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window);
+    if (presents)
+        return;
+    // One frame in flight, as with a shown double buffer.
+    const GLsync fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (lastFrame) {
+        constexpr GLuint64 kSecond = 1'000'000'000;
+        while (gl.ClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_TIMEOUT_EXPIRED) {
+        }
+        gl.DeleteSync(lastFrame);
+    }
+    lastFrame = fence;
 }
 
 std::string Window::Describe() const {

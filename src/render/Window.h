@@ -16,8 +16,8 @@ namespace mm {
 class Window {
 public:
     struct Settings {
-        std::string title = "Monster Meadow";
-        int width = 540;  // window points; portrait, as on a phone
+        std::string title;  // the game's name, given by the app
+        int width = 540;    // window points; portrait, as on a phone
         int height = 960;
         bool vsync = true;
     };
@@ -36,6 +36,9 @@ public:
 
     Vec2 DrawableSize() const;  // pixels
     Vec2 WindowSize() const;    // points, as mouse events report them
+    // Shows the frame. Where nothing is shown (SDL's offscreen driver swaps a pbuffer, which does
+    // nothing) it still waits, as a shown swap would, until the frame before has been drawn, so the
+    // driver never queues frame after frame, each holding its buffers.
     void Swap();
 
     const GlApi& Gl() const { return gl; }
@@ -48,6 +51,8 @@ private:
     void* context = nullptr;
     bool es = true;
     bool videoStarted = false;
+    bool presents = true;        // false where a swap shows nothing
+    GLsync lastFrame = nullptr;  // the fence of the frame before, where a swap shows nothing
     GlApi gl;
 };
 

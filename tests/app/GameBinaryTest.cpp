@@ -148,18 +148,18 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 }
 
 TEST(GameBinary, AStopSignalEndsTheFrameAndSaves) {
-    for (const char* signal : {"TERM", "INT"}) {
+    for (const int signal : {SIGTERM, SIGINT}) {
         TempFolder dir;
         std::ofstream(dir.path / "walk.txt") << "0 stick 0 1\n";
-        // No frame limit: the game keeps to the clock until the signal comes.
-        const std::string game = std::string("'") + MM_GAME_EXE + "' --headless --script '" +
-                                 (dir.path / "walk.txt").string() + "' --save '" +
-                                 (dir.path / "save.db").string() + "' --dump-state '" +
-                                 (dir.path / "state.json").string() + "'";
-        auto run = RunCommand(game + " & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid");
-        ASSERT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
+        // No frame limit: the game keeps to the clock until the signal comes, sent once it has
+        // said that frame 30 is done.
+        RunningGame game("--headless --announce-frame 30 --script '" + (dir.path / "walk.txt").string() +
+                         "' --save '" + (dir.path / "save.db").string() + "' --dump-state '" +
+                         (dir.path / "state.json").string() + "'");
+        ASSERT_TRUE(game.WaitForLine("frame 30 done")) << signal << "\n" << game.output;
+        ASSERT_EQ(game.Stop(signal), 0) << signal << "\n" << game.output;
         const auto state = ReadJson(dir.path / "state.json");
-        EXPECT_GT(state["frames"].get<int>(), 10) << signal;
+        EXPECT_GE(state["frames"].get<int>(), 30) << signal;
         EXPECT_GT(state["player"][2].get<double>(), -14.0) << signal << ": it walked up";
         EXPECT_EQ(ReadSettings(dir.path / "save.db").at("HyperballLvl1"), 3)
             << signal << ": the save is committed";

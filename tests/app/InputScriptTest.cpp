@@ -43,10 +43,11 @@ TEST(InputScriptParse, CommentsAndBlankLinesAreSkipped) {
 
 TEST(InputScriptCheck, AButtonPathMustNameASceneObject) {
     TestWorld w;
-    w.scene.CreateObject("Shop", &w.scene.CreateObject("HUD"));
+    w.scene.CreateObject("Ball Shop", &w.scene.CreateObject("HUD"));
     std::string error;
-    auto good = InputScript::Parse("1 button HUD/Shop", "s", error);
+    auto good = InputScript::Parse("1 button HUD/Ball Shop   # names may hold spaces", "s", error);
     ASSERT_TRUE(good);
+    EXPECT_EQ(good->Events()[0].path, "HUD/Ball Shop");
     EXPECT_TRUE(good->Check(w.scene, error));
     auto bad = InputScript::Parse("\n1 button HUD/Shed", "s", error);
     ASSERT_TRUE(bad);

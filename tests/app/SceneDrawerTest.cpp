@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "app/SceneDrawer.h"
 #include "platform/BoxCollider.h"
 #include "platform/Camera.h"
@@ -10,6 +9,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -126,6 +126,29 @@ TEST(SceneDrawer, AWorldCanvasIsProjectedThroughTheCamera) {
     EXPECT_NEAR(list.rects[0].center.y, 480, 0.5f);
     EXPECT_GT(list.rects[0].size.x, 10);
     EXPECT_LT(list.rects[0].size.x, 540);
+}
+
+// A name plate: the sprite's look before the '|', its caption after it, drawn on the plate.
+TEST(SceneDrawer, ASpriteCaptionIsDrawnOnItsPicture) {
+    DrawWorld w;
+    auto& plate = w.Element("Plate", {200, 60}, {0, 0}).AddBehaviour<Image>();
+    plate.sprite.name = "name round|Sprout";
+    plate.color = {0.2f, 0.1f, 0.05f, 1};
+    auto& locked = w.Element("Locked", {200, 60}, {0, -100}).AddBehaviour<Image>();
+    locked.sprite.name = "name locked round|???";
+    w.scene.Load();
+    w.Step();
+    const DrawList list = w.Draw();
+    ASSERT_EQ(list.rects.size(), 2u);
+    ASSERT_EQ(list.texts.size(), 2u);
+    EXPECT_GT(list.rects[0].cornerRadius, 0) << "\"round\" before the caption still counts";
+    EXPECT_EQ(list.rects[0].color, plate.color);
+    EXPECT_EQ(list.texts[0].text, "Sprout");
+    EXPECT_EQ(list.texts[0].position, list.rects[0].center);
+    EXPECT_LT(list.texts[0].size, 60) << "fits the plate";
+    EXPECT_EQ(list.texts[1].text, "???");
+    EXPECT_LT(list.rects[1].color.r, 0.5f) << "locked";
+    EXPECT_EQ(list.ui[1].kind, UiItem::Kind::Text) << "the caption over its plate";
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(EconomyContract, AMissingPieceOfTheCountersOrShopIsNamedAtLoad) {
         {Fault::Level2ButtonWithoutImage, "button has no Image"},
         {Fault::CoinWithoutCollider,
          "CoinParticleController on \"Coin\" (template) is broken: the coin has no "
-         "MeshCollider"},
+         "collider"},
     };
     for (const Case& c : cases) {
         TestWorld w;

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SceneFixtures.h"
-#include "support/TestWorld.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
+#include "platform/LegacyAnimation.h"
+#include "support/SceneFixtures.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -200,15 +201,15 @@ TEST(SceneFile, EachFaultGivesOneMessageWithItsPlace) {
         {withFields(R"({"speed": 1, "target": null, "marker": 3})"),
          "test.json: /objects/0/behaviours/0/fields/marker: expected a string, got 3"},
         {withFields(R"({"speed": 1, "onPress": {"object": ".", "behaviour": "Walker", "operation": "Fly"}})"),
-         "test.json: /objects/0/behaviours/0/fields/onPress/operation: Walker has no operation \"Fly\"; it "
-         "has: Jump, "
-         "Count"},
+         "test.json: /objects/0/behaviours/0/fields/onPress/operation: the call on \"Hero\" names an "
+         "operation that Walker does not offer: \"Fly\"; it has: Jump, Count"},
         {withFields(R"({"speed": 1, "onPress": {"object": ".", "behaviour": "Walker", "operation": "Jump",
                                                "argument": 2}})"),
          "test.json: /objects/0/behaviours/0/fields/onPress/argument: Jump takes no argument"},
         {withFields(
              R"({"speed": 1, "onPress": {"object": ".", "behaviour": "Marker", "operation": "Jump"}})"),
-         "test.json: /objects/0/behaviours/0/fields/onPress/operation: Marker has no operation \"Jump\""},
+         "test.json: /objects/0/behaviours/0/fields/onPress/operation: the call on \"Hero\" names an "
+         "operation that Marker does not offer: \"Jump\""},
         {withFields(R"({"speed": 1, "onPress": {"object": ".", "behaviour": "Walker"}})"),
          "test.json: /objects/0/behaviours/0/fields/onPress: missing \"operation\""},
         {WithHeader(R"([{"name": "M", "behaviours": [{"type": "Marker"}]},
@@ -368,6 +369,14 @@ public:
     }
 };
 
+// Loads `text` and checks the contract: it holds when `message` is empty, else breaks with it.
+void ExpectContract(SceneFile& f, const std::string& text, const std::string& message) {
+    ASSERT_TRUE(f.Load(text)) << f.error;
+    std::string error;
+    EXPECT_EQ(CheckSceneContract(f.world.scene, error), message.empty()) << error;
+    EXPECT_EQ(error, message);
+}
+
 TEST(SceneContract, ABrokenRuleIsNamedWithItsObject) {
     struct Case {
         std::string objects;
@@ -387,10 +396,76 @@ TEST(SceneContract, ABrokenRuleIsNamedWithItsObject) {
     for (const Case& c : cases) {
         SceneFile f;
         f.types.Add(TypeOf<Picky>());
-        ASSERT_TRUE(f.Load(WithHeader(c.objects, c.templates))) << f.error;
-        std::string error;
-        EXPECT_EQ(CheckSceneContract(f.world.scene, error), c.message.empty()) << error;
-        EXPECT_EQ(error, c.message);
+        ExpectContract(f, WithHeader(c.objects, c.templates), c.message);
+    }
+}
+
+// Calls an operation of its own by name that it does not offer.
+class Caller : public BehaviourOf<Caller> {
+public:
+    static void Describe(TypeBuilder<Caller>& t) { t.Name("Caller").CallsLater("Ring"); }
+};
+
+TEST(SceneContract, AnOperationCalledByNameThatNoTypeOffersIsRefusedWithItsPlace) {
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string message;  // empty: the contract holds
+    };
+    const std::string walker = R"({"type": "Walker", "fields": {"speed": 1}})";
+    auto animated = [&](const char* operation) {
+        return R"([{"name": "P", "children": [{"name": "Hero", "behaviours": [)" + walker +
+               R"(, {"type": "LegacyAnimation", "fields": {"clips": [{"name": "hop", "length": 1,
+                   "events": [{"time": 0.5, "operation": ")" +
+               operation + R"("}]}]}}]}]}])";
+    };
+    const Case cases[] = {
+        {"a clip event that its object offers", animated("Jump"), ""},
+        {"a clip event that nothing offers", animated("Jmup"),
+         "rule \"its clips' events call operations of its object\" of LegacyAnimation on \"P/Hero\" is "
+         "broken: clip \"hop\" calls \"Jmup\", which no behaviour of its object offers"},
+        {"a delayed call that the type does not offer",
+         R"([{"name": "Bell", "behaviours": [{"type": "Caller"}]}])",
+         "rule \"calls its operation \"Ring\" by name\" of Caller on \"Bell\" is broken: Caller has no "
+         "operation \"Ring\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFile f;
+        f.types.Add(TypeOf<LegacyAnimation>());
+        f.types.Add(TypeOf<Caller>());
+        ExpectContract(f, WithHeader(c.objects), c.message);
+    }
+}
+
+class Boss : public BehaviourOf<Boss> {
+public:
+    static inline Boss* instance = nullptr;
+    static void Describe(TypeBuilder<Boss>& t) { t.Name("Boss").Single(&instance); }
+};
+
+TEST(SceneContract, ASingleClassOnTwoObjectsInPlayIsRefused) {
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string templates;
+        std::string message;  // empty: the contract holds
+    };
+    const std::string boss = R"({"type": "Boss"})";
+    const Case cases[] = {
+        {"one in play, one in a template", R"([{"name": "A", "behaviours": [)" + boss + "]}]",
+         R"([{"name": "T", "behaviours": [)" + boss + "]}]", ""},
+        {"two in play",
+         R"([{"name": "A", "behaviours": [)" + boss + R"(]}, {"name": "B", "children": [
+             {"name": "C", "active": false, "behaviours": [)" +
+             boss + "]}]}]",
+         "[]", "Boss keeps its single live object in its instance, but \"A\" and \"B/C\" both carry one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFile f;
+        f.types.Add(TypeOf<Boss>());
+        ExpectContract(f, WithHeader(c.objects, c.templates), c.message);
     }
 }
 

@@ -6,18 +6,26 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "support/GameProcess.h"
-#include "support/SaveFile.h"
 #include "app/Game.h"
 #include "content/SceneContract.h"
+#include "economy/CoinParticleController.h"
 #include "flow/EmptyPlotController.h"
+#include "flow/GameManager.h"
+#include "flow/ShowerByProximity.h"
+#include "platform/Animator.h"
 #include "platform/BoxCollider.h"
+#include "platform/Button.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/FloatingJoystick.h"
+#include "platform/Image.h"
 #include "platform/MeshRenderer.h"
+#include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 
 namespace mm::test {
 namespace {
@@ -64,72 +72,232 @@ TEST(World, TheSceneFileIsWhatItsGeneratorWrites) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+TEST(World, TheShippedSceneKeepsEveryRule) {
+    ShippedGame g;
+    std::string error;
+    EXPECT_TRUE(CheckSceneContract(g.game.GetScene(), error)) << error;
+}
+
+// The least world that keeps every rule the shipped one must keep: the map's starting plot with the
+// tutorial's targets, plot 1 behind its bridge, plots 2 and 3 without one, and the character.
+struct RuleWorld {
+    RuleWorld() {
+        scene.SetLayerName(1, "Player");
+        scene.SetLayerName(2, "Floor");
+        // The manager comes first, as in the shipped scene, so its rules are checked first.
+        GameManager& manager = scene.CreateObject("GameManager").AddBehaviour<GameManager>();
+        GameObject& map = scene.CreateObject("Map");
+        GameObject& start = scene.CreateObject("Start", &map);
+        scene.CreateObject("Decor", &start);
+        scene.CreateObject("Field", &scene.CreateObject("Meadow", &start));
+        Row(start, "Selling", 4, "Selling Area").tag = "SellingArea";
+        Row(start, "Shop", 13, "Buying Area").tag = "BuyingAreas";
+        for (int n = 1; n <= 3; ++n)
+            Plot(map, n);
+        prices.monsterPrices.assign(14, 10);
+        manager.map = map;
+        manager.dB = &prices;
+        SaleAndPanels(manager);
+
+        GameObject& player = scene.CreateObject("Player");
+        player.tag = "Player";
+        player.layer = 1;
+        player.AddBehaviour<RigidBody>();
+        player.AddBehaviour<Animator>();
+        player.AddBehaviour<CapsuleCollider>();
+        MainCharacterController& hero = player.AddBehaviour<MainCharacterController>();
+        hero.floatingJoystick = scene.CreateObject("Joystick").AddBehaviour<FloatingJoystick>();
+        Capture(hero);
+    }
+    // The character's capture: both balls with their three parts, their pictures, the effects, the
+    // hand, the capture panel and the missing-ball notice.
+    void Capture(MainCharacterController& hero) {
+        for (const char* name : {"Ball 1", "Ball 2"}) {
+            GameObject& ball = scene.CreateTemplate(name);
+            for (const char* part : {"Lid", "Base", "Glow"})
+                scene.CreateObject(part, &ball);
+            hero.hyperBalls.push_back(scene.FindTemplate(name));
+            hero.hyperBallsButtons.push_back({name});
+            hero.hyperballSprites.push_back({name});
+        }
+        scene.CreateTemplate("Effect");
+        for (TemplateRef* effect : {&hero.warningVfx, &hero.spawningVfx, &hero.catchingVfx,
+                                    &hero.catchExplosionVfx, &hero.cheeringTextVfx})
+            *effect = scene.FindTemplate("Effect");
+        hero.ballSpawn = scene.CreateObject("Hand", &hero.Object());
+        GameObject& panel = scene.CreateObject("Buttons");
+        GameObject& button = scene.CreateObject("Capture", &panel);
+        button.AddBehaviour<Image>();
+        button.AddBehaviour<Button>();
+        scene.CreateObject("Hint", &button);
+        hero.buttons = panel;
+        GameObject& notice = scene.CreateObject("Missing Ball");
+        scene.CreateObject("Ball", &scene.CreateObject("Panel", &notice)).AddBehaviour<Image>();
+        hero.missingCanvas = notice;
+    }
+    // The selling stall's price display, the coins and the three pop-up panels with the book button.
+    void SaleAndPanels(GameManager& manager) {
+        GameObject& stall = *scene.Find("Map/Start/Selling")->Child(0);
+        scene.CreateObject("Counter", &stall);
+        scene.CreateObject("Awning", &stall);
+        GameObject& display = scene.CreateObject("Price Board", &stall);
+        display.AddBehaviour<ShowerByProximity>();
+        GameObject& board = scene.CreateObject("Board", &display);
+        scene.CreateObject("Title", &board);
+        scene.CreateObject("Rows", &board);
+        manager.coinSpawner = scene.CreateObject("Coin Spawner");
+        GameObject& coin = scene.CreateTemplate("Coin");
+        coin.AddBehaviour<RigidBody>();
+        coin.AddBehaviour<BoxCollider>();
+        coin.AddBehaviour<CoinParticleController>();
+        manager.coinParticle = scene.FindTemplate("Coin");
+        auto popUp = [&](const char* name) -> GameObject& {
+            GameObject& o = scene.CreateObject(name);
+            scene.CreateObject("Backdrop", &o).AddBehaviour<Image>();
+            return scene.CreateObject("Panel", &o);
+        };
+        manager.hyperballPopUp = popUp("Ball Shop").Parent();
+        GameObject& kinds = popUp("New Kind");
+        manager.creaturesPopUp = kinds.Parent();
+        scene.CreateObject("Header", &kinds);
+        scene.CreateObject("Close", &kinds);
+        GameObject& entries = scene.CreateObject("Entries", &kinds);
+        for (int k = 0; k < 14; ++k)
+            scene.CreateObject("Kind", &entries);
+        manager.monsterpedia = popUp("Collection").Parent();
+        GameObject& button = scene.CreateObject("Book Button");
+        scene.CreateObject("Badge", &button);
+        manager.monsterpediaButton = button;
+    }
+    // `count` plain children, then one more named `last`.
+    GameObject& Row(GameObject& parent, const char* name, int count, const char* last) {
+        GameObject& row = scene.CreateObject(name, &parent);
+        for (int i = 0; i < count; ++i)
+            scene.CreateObject("Part", &row);
+        return scene.CreateObject(last, &row);
+    }
+    void Plot(GameObject& map, int n) {
+        GameObject& plot = scene.CreateObject("Plot " + std::to_string(n), &map);
+        plot.AddBehaviour<MeshRenderer>();
+        for (const char* part : {"Fences", "Trees"})
+            scene.CreateObject(part, &plot);
+        GameObject& meadow = scene.CreateObject("Meadow", &plot);
+        for (const char* part : {"Grass", "Flowers", "Field"})
+            scene.CreateObject(part, &meadow);
+        if (n == 1)
+            scene.CreateObject("Bridge", &plot);
+        GameObject& unlock = scene.CreateObject("For Sale", &plot);
+        unlock.AddBehaviour<EmptyPlotController>().threshold = 10;
+        GameObject& marker = scene.CreateObject("Marker", &scene.CreateObject("Prices", &unlock));
+        scene.CreateObject("Coin", &marker);
+        scene.CreateObject("Price", &marker).AddBehaviour<Text>();
+    }
+    GameObject& At(std::string_view path) {
+        GameObject* o = scene.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+
+    Services services;  // outlives the scene
+    GameMegaDatabase prices;
+    Scene scene;
+};
+
 TEST(World, EachBrokenRuleIsNamed) {
     struct Case {
         std::string rule;
         std::string fault;
-        std::function<void(ShippedGame&)> breakIt;
+        std::function<void(RuleWorld&)> breakIt;
     };
     const Case cases[] = {
         {"the map holds the starting plot and more", "it needs the starting plot",
-         [](ShippedGame& g) {
+         [](RuleWorld& g) {
              GameObject& map = g.At("Map");
              while (map.ChildCount() > 1)
                  map.Child(1)->SetParent(nullptr);
          }},
         {"the tutorial's targets are in place", "the selling area (Map, child 0/2/4) is tagged \"Untagged\"",
-         [](ShippedGame& g) { g.At("Map/Start/Selling/Selling Area").tag = "Untagged"; }},
+         [](RuleWorld& g) { g.At("Map/Start/Selling/Selling Area").tag = "Untagged"; }},
         {"the tutorial's targets are in place", "the buying area (Map, child 0/3/13) is tagged",
-         [](ShippedGame& g) { g.At("Map/Start/Shop/Buying Area").SetSiblingIndex(0); }},
+         [](RuleWorld& g) { g.At("Map/Start/Shop/Buying Area").SetSiblingIndex(0); }},
         {"the tutorial's targets are in place", "the starting field (Map, child 0/1/0) is missing",
-         [](ShippedGame& g) { g.At("Map/Start/Meadow/Field").SetParent(nullptr); }},
+         [](RuleWorld& g) { g.At("Map/Start/Meadow/Field").SetParent(nullptr); }},
         {"the tutorial's targets are in place", "plot 1's child 3 is not its \"Bridge\"",
-         [](ShippedGame& g) { g.At("Map/Plot 1/Bridge").name = "Boardwalk"; }},
+         [](RuleWorld& g) { g.At("Map/Plot 1/Bridge").name = "Boardwalk"; }},
         {"every plot has its ground, content, bridge or unlock object",
          "\"Bridge\" at child 3 but no unlock object",
-         [](ShippedGame& g) { g.At("Map/Plot 7/For Sale").SetParent(nullptr); }},
+         [](RuleWorld& g) { g.At("Map/Plot 3/For Sale").name = "Bridge"; }},
         {"every plot has its ground, content, bridge or unlock object", "Map/Plot 2 has 3 children",
-         [](ShippedGame& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
+         [](RuleWorld& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
         {"every plot has its ground, content, bridge or unlock object", "has no price markers at child 0",
-         [](ShippedGame& g) { g.At("Map/Plot 4/For Sale/Prices").SetParent(nullptr); }},
+         [](RuleWorld& g) { g.At("Map/Plot 3/For Sale/Prices").SetParent(nullptr); }},
         {"every plot has its ground, content, bridge or unlock object", "has no EmptyPlotController",
-         [](ShippedGame& g) {
+         [](RuleWorld& g) {
              g.At("Map/Plot 3/For Sale").SetParent(nullptr);
-             GameObject& bare = g.game.GetScene().CreateObject("For Sale", &g.At("Map/Plot 3"));
-             g.game.GetScene().CreateObject("Prices", &bare);
+             GameObject& bare = g.scene.CreateObject("For Sale", &g.At("Map/Plot 3"));
+             g.scene.CreateObject("Prices", &bare);
          }},
         {"one kind-0 monster pays for plot 1", "plot 1 costs 500 but a monster of kind 0 sells for",
-         [](ShippedGame& g) {
+         [](RuleWorld& g) {
              g.At("Map/Plot 1/For Sale").GetBehaviour<EmptyPlotController>()->threshold = 500;
          }},
         {"its price markers show the price", "Map/Plot 2/For Sale/Prices/Marker has no Text at child 1",
-         [](ShippedGame& g) { g.At("Map/Plot 2/For Sale/Prices/Marker/Price").SetSiblingIndex(0); }},
+         [](RuleWorld& g) { g.At("Map/Plot 2/For Sale/Prices/Marker/Price").SetSiblingIndex(0); }},
         {"it sells a plot of the map and opens others",
          "is Map/Start, not a plot of Map after the starting plot",
-         [](ShippedGame& g) {
+         [](RuleWorld& g) {
              g.At("Map/Plot 2/For Sale")
                  .GetBehaviour<EmptyPlotController>()
                  ->unlockAreas.push_back(g.At("Map/Start"));
          }},
         {"the character is tagged and layered \"Player\"", "it is tagged \"Untagged\"",
-         [](ShippedGame& g) { g.At("Player").tag = "Untagged"; }},
+         [](RuleWorld& g) { g.At("Player").tag = "Untagged"; }},
         {"the character is tagged and layered \"Player\"", "it is on layer \"Default\"",
-         [](ShippedGame& g) { g.At("Player").layer = 0; }},
+         [](RuleWorld& g) { g.At("Player").layer = 0; }},
         {"the joystick is set", "floatingJoystick is not set",
-         [](ShippedGame& g) {
-             g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {};
-         }},
+         [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {}; }},
         {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
-         [](ShippedGame& g) {
-             g.game.GetScene().SetLayerName(g.game.GetScene().LayerFromName("Floor"), "Ground");
+         [](RuleWorld& g) { g.scene.SetLayerName(g.scene.LayerFromName("Floor"), "Ground"); }},
+        {"the capture's balls, pictures, effects, panel and notice", "hyperBallsButtons must hold",
+         [](RuleWorld& g) {
+             g.At("Player").GetBehaviour<MainCharacterController>()->hyperBallsButtons.pop_back();
          }},
+        {"the capture's balls, pictures, effects, panel and notice", "child 2 (shown on the way back)",
+         [](RuleWorld& g) {
+             g.At("Player").GetBehaviour<MainCharacterController>()->hyperBalls[1].root->Child(2)->SetParent(
+                 nullptr);
+         }},
+        {"the capture's balls, pictures, effects, panel and notice", "cheeringTextVfx is not set",
+         [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->cheeringTextVfx = {}; }},
+        {"the capture's balls, pictures, effects, panel and notice", "the capture button at child 0",
+         [](RuleWorld& g) { g.At("Buttons/Capture/Hint").SetParent(nullptr); }},
+        {"the capture's balls, pictures, effects, panel and notice", "the missing ball's picture",
+         [](RuleWorld& g) { g.At("Missing Ball/Panel/Ball").SetParent(nullptr); }},
+        {"every selling area has its price display",
+         "Map/Start/Selling/Selling Area has no ShowerByProximity",
+         [](RuleWorld& g) { g.At("Map/Start/Selling").Child(0)->Child(2)->SetSiblingIndex(0); }},
+        {"a board with rows", "needs its board at child 0 and the board's rows at its child 1",
+         [](RuleWorld& g) {
+             g.At("Map/Start/Selling").Child(0)->Child(2)->Child(0)->Child(1)->SetParent(nullptr);
+         }},
+        {"coins to sell with", "needs a CoinParticleController and a RigidBody",
+         [](RuleWorld& g) {
+             g.scene.CreateTemplate("Puff");
+             g.At("GameManager").GetBehaviour<GameManager>()->coinParticle = g.scene.FindTemplate("Puff");
+         }},
+        {"pop-up panels", "Ball Shop needs its backdrop Image at child 0",
+         [](RuleWorld& g) { g.At("Ball Shop/Backdrop").SetParent(nullptr); }},
+        {"pop-up panels", "needs one entry per kind (14) at its child 2",
+         [](RuleWorld& g) { g.At("New Kind/Panel/Entries").Child(13)->SetParent(nullptr); }},
+        {"the book's HUD button has its badge", "monsterpediaButton needs its new-entry badge",
+         [](RuleWorld& g) { g.At("Book Button/Badge").SetParent(nullptr); }},
     };
     for (const Case& c : cases) {
-        ShippedGame g;
+        RuleWorld g;
         std::string error;
-        ASSERT_TRUE(CheckSceneContract(g.game.GetScene(), error)) << error;
+        ASSERT_TRUE(CheckSceneContract(g.scene, error)) << error;
         c.breakIt(g);
-        EXPECT_FALSE(CheckSceneContract(g.game.GetScene(), error)) << c.fault;
+        EXPECT_FALSE(CheckSceneContract(g.scene, error)) << c.fault;
         EXPECT_NE(error.find("rule \"" + c.rule + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
@@ -254,20 +422,10 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     EXPECT_EQ(g.At("InGameUI/Coins/Amount").GetBehaviour<Text>()->text, "5");
 }
 
-nlohmann::json PlayerAfter(const std::string& script, int frames, const TempFolder& dir) {
-    std::ofstream(dir.path / "walk.txt") << script;
-    auto run = RunGame("--headless --frames " + std::to_string(frames) + " --save '" +
-                       (dir.path / "save.db").string() + "' --script '" + (dir.path / "walk.txt").string() +
-                       "' --dump-state '" + (dir.path / "state.json").string() + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(dir.path / "state.json");
-    return nlohmann::json::parse(in);
-}
-
 TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
     TempFolder dir;
-    const auto start = PlayerAfter("", 1, dir)["player"];
-    const auto state = PlayerAfter("0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330, dir);
+    const auto start = PlayScript(dir, "", 1)["player"];
+    const auto state = PlayScript(dir, "0 stick 0 1\n3 stick 1 0\n5 stick off\n", 330);
     ShippedGame g;
     const float speed = g.At("Player").GetBehaviour<MainCharacterController>()->speed;
     const auto& end = state["player"];

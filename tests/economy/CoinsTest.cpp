@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
 #include "platform/BoxCollider.h"
@@ -11,6 +10,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -61,18 +61,21 @@ TEST(CoinCounter, AnIncomeDuringACountIsAddedToWhereTheCountWasHeading) {
     EXPECT_EQ(w.Saved(), 20);
 }
 
-TEST(CoinCounter, ACountDownShowsAndSavesEveryValueOnTheWay) {
+// The save holds what the player owns from the first frame, so a game stopped mid-count loses
+// nothing and gains nothing; only the counter on screen passes through the values on the way.
+TEST(CoinCounter, ACountDownShowsEveryValueOnTheWayAndSavesTheHeldBalance) {
     CoinWorld w(10);
     w.scene.Load();
     w.counter->IncCoins(-5);
+    EXPECT_EQ(w.Saved(), 5);
     std::vector<int> seen;
     for (int frame = 0; frame < 30; ++frame) {
         w.Step();
-        EXPECT_EQ(w.Saved(), w.Shown()) << frame;
-        if (seen.empty() || seen.back() != w.Saved())
-            seen.push_back(w.Saved());
+        EXPECT_EQ(w.Saved(), 5) << frame;
+        if (seen.empty() || seen.back() != w.Shown())
+            seen.push_back(w.Shown());
     }
-    EXPECT_EQ(seen.front(), 9) << "the first frame already moved and saved";
+    EXPECT_EQ(seen.front(), 9) << "the first frame already moved";
     EXPECT_EQ(seen.back(), 5);
     EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));
     EXPECT_GE(seen.size(), 4u);

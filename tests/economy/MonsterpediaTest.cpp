@@ -2,15 +2,16 @@
 
 #include <numeric>
 
-#include "support/TestWorld.h"
 #include "economy/MonsterpediaController.h"
 #include "flow/GameManager.h"
+#include "flow/SceneNames.h"
 #include "platform/Image.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
 
-constexpr int kKinds = MonsterpediaController::kKinds;
+constexpr int kKinds = names::kKinds;
 
 // A book of 14 slots whose sprites name their slot, with kinds shown in the slots `indexes` gives.
 struct BookWorld : TestWorld {

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "platform/BoxCollider.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/Image.h"
 #include "platform/MeshRenderer.h"
+#include "platform/RigidBody.h"
 #include "platform/Text.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -254,9 +260,10 @@ TEST(PlotPayment, StandingOnAPlotPaysWhatTheBalanceAllows) {
         bool opens;
     };
     const Case cases[] = {
-        {"less than the price", 30, 100, 0, 70, false}, {"more than the price", 150, 100, 50, 0, true},
-        {"exactly the price", 100, 100, 0, 0, true},    {"no coins", 0, 100, 0, 100, false},
-        {"a price already paid", 20, 0, 20, 0, true},
+        {"less than the price", 30, 100, 0, 70, false},
+        {"more than the price", 150, 100, 50, 0, true},
+        {"exactly the price", 100, 100, 0, 0, true},
+        {"no coins", 0, 100, 0, 100, false},
     };
     for (const Case& c : cases) {
         PaymentWorld w(c.coins, c.remaining);
@@ -274,9 +281,8 @@ TEST(PlotPayment, StandingOnAPlotPaysWhatTheBalanceAllows) {
             if (frame == 44 && c.coins >= 100) {
                 EXPECT_NEAR(w.Remaining(2), c.remaining / 2, 1) << c.name << ": it pays evenly";
             }
-            if (frame < 89) {
-                EXPECT_EQ(w.Saved("Plot2", 0), 0) << c.name << ": it opens when the payment ends";
-            }
+            // Open in the very frame nothing is owed any more: a stop then cannot keep it shut.
+            EXPECT_EQ(w.Saved("Plot2", 0), w.Remaining(2) == 0 ? 1 : 0) << c.name << " frame " << frame;
         }
         EXPECT_EQ(w.Balance(), c.coinsAfter) << c.name;
         EXPECT_EQ(w.Remaining(2), c.remainingAfter) << c.name;
@@ -339,18 +345,73 @@ TEST(PlotPayment, SteppingOffStopsThePaymentAndWhatWasPaidSurvivesARestart) {
     EXPECT_EQ(restarted.coins->GetCoins(), after.at("Coins"));
 }
 
-TEST(PlotPayment, SteppingOffOnceThePriceIsPaidOpensThePlot) {
+TEST(PlotPayment, APlotOpensInTheFrameItsPriceIsPaidAndAStopThenKeepsItOpen) {
     // 1 coin owed reaches 0 halfway through the payment's 1.5 s.
     PaymentWorld w(5, 1);
     w.StepOn(2);
-    w.Run(1);
-    ASSERT_EQ(w.Remaining(2), 0);
-    EXPECT_EQ(w.State(2), "for sale");
-    w.StepOff(2);
+    int frames = 0;
+    while (w.Remaining(2) != 0 && frames < 90) {
+        w.Step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 89) << "paid before the payment's end";
     EXPECT_EQ(w.State(2), "open");
+    EXPECT_EQ(w.Saved("Plot2"), 1);
     EXPECT_EQ(w.Balance(), 4);
+    // What a game killed right after this frame would start from.
+    Saved after;
+    for (const auto& [key, value] : w.services.store->All())
+        after[key] = value;
+    w.StepOff(2);
     w.Run(1);
-    EXPECT_EQ(w.services.analytics->Count("Unlocked Plot 2"), 1) << "the killed payment opens nothing more";
+    EXPECT_EQ(w.services.analytics->Count("Unlocked Plot 2"), 1) << "stepping off opens nothing more";
+    EXPECT_EQ(w.Balance(), 4);
+
+    MapWorld restarted(after);
+    restarted.scene.Load();
+    EXPECT_EQ(restarted.State(2), "open");
+    EXPECT_EQ(restarted.services.analytics->Count("Unlocked Plot 2"), 0);
+}
+
+TEST(PlotPayment, APlotPaidInFullButStillShutOpensAtStart) {
+    struct Case {
+        const char* name;
+        Saved saved;
+        std::vector<std::string> states;  // plots 1 to 6
+        std::vector<std::string> events;
+    };
+    const std::string open = "open", sale = "for sale", shut = "shut";
+    const Case cases[] = {
+        {"stopped between the last coin and the opening",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}},
+         {open, open, sale, shut, sale, shut},
+         {"Unlocked Plot 2"}},
+        {"an edited save owing less than nothing",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", -40}},
+         {open, open, sale, shut, sale, shut},
+         {"Unlocked Plot 2"}},
+        {"the plot it opens was paid for too",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}, {"Plot3Remaining", 0}},
+         {open, open, open, shut, sale, shut},
+         {"Unlocked Plot 2", "Unlocked Plot 3"}},
+        {"a paid plot that is not for sale yet",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot3Remaining", 0}},
+         {open, sale, shut, shut, shut, shut},
+         {}},
+        {"the tutorial owes every plot again",
+         {{"Plot1Remaining", 0}},
+         {sale, shut, shut, shut, shut, shut},
+         {"Started Tutorial"}},
+    };
+    for (const Case& c : cases) {
+        MapWorld w(c.saved);
+        w.scene.Load();
+        EXPECT_EQ(w.States(), c.states) << c.name;
+        EXPECT_EQ(w.services.analytics->Events(), c.events) << c.name;
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(w.Saved("Plot" + std::to_string(n), 0), c.states[n - 1] == open ? 1 : 0)
+                << c.name << " plot " << n;
+    }
 }
 
 TEST(PlotPayment, OnlyThePlayerPaysAndOnlyForAPlotOnSale) {
@@ -395,13 +456,185 @@ TEST(PlotPayment, ResetThresholdsOwesTheFullPriceAgain) {
     EXPECT_EQ(w.Label(2), "90");
 }
 
-TEST(PlotPayment, ASavedNegativePriceIsReadAsPaid) {
-    PaymentWorld w(30, -40);
-    EXPECT_EQ(w.Label(2), "0");
-    w.StepOn(2);
-    w.Run(1.6);
-    EXPECT_EQ(w.Balance(), 30) << "nothing is paid back";
-    EXPECT_EQ(w.State(2), "open");
+// Plots 3 (45 owed) and 5 (80 owed) for sale behind the bought plots 1 and 2, their unlock blocks
+// side by side, and a character walking into the seam between them, so it touches both at once.
+struct CornerWorld : MapWorld {
+    explicit CornerWorld(int coins)
+        : MapWorld({{"Tutorial", 0}, {"Plot1", 1}, {"Plot2", 1}, {"Coins", coins}}) {
+        Block(3, {-1, 0.5f, 1});
+        Block(5, {1, 0.5f, 1});
+        GameObject& hero = scene.CreateObject("Hero");
+        hero.tag = "Player";
+        hero.localPosition = {0, 1, -1};
+        body = &hero.AddBehaviour<RigidBody>();
+        body->SetUseGravity(false);
+        body->SetFreezeRotation(true, true, true);
+        hero.AddBehaviour<CapsuleCollider>().radius = 0.4f;
+        scene.Load();
+    }
+    void Block(int n, Vec3 at) {
+        GameObject& unlock = Seller(n).Object();
+        unlock.localPosition = at;
+        unlock.AddBehaviour<BoxCollider>().size = {2, 1, 2};
+    }
+    int Owed() const { return Remaining(3) + Remaining(5); }
+    RigidBody* body;
+};
+
+TEST(PlotPayment, TwoPlotsTouchedAtOnceShareTheBalanceAndNeverSpendMoreThanIt) {
+    for (int coins : {50, 125, 200}) {
+        CornerWorld w(coins);
+        const int owed = w.Owed();
+        int touched = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            w.body->SetVelocity({0, 0, 2});
+            w.Step();
+            const int paid = owed - w.Owed();
+            ASSERT_GE(w.coins->GetFreeCoins(), 0) << coins << " frame " << frame;
+            EXPECT_EQ(w.Saved("Coins"), coins - paid) << coins << " frame " << frame;
+            EXPECT_LE(paid, coins) << coins << " frame " << frame;
+            touched = std::max(touched, (w.Remaining(3) < 45) + (w.Remaining(5) < 80));
+        }
+        EXPECT_EQ(touched, 2) << coins << ": both plots were paid into";
+        const int spent = std::min(coins, owed);
+        EXPECT_EQ(w.coins->GetCoins(), coins - spent) << coins;
+        EXPECT_EQ(w.CoinsShown(), std::to_string(coins - spent)) << coins;
+        EXPECT_EQ(w.Owed(), owed - spent) << coins;
+        EXPECT_EQ(w.coins->ClaimCoins(1000), coins - spent) << coins << ": nothing is left claimed";
+        for (int n : {3, 5})
+            EXPECT_EQ(w.State(n), w.Remaining(n) == 0 ? "open" : "for sale") << coins << " plot " << n;
+    }
+}
+
+// Plot 2 for sale with `owed` of its price left, `coins` held, and the shop's two stocks, both empty.
+struct ShopPlotWorld : MapWorld {
+    ShopPlotWorld(int coins, int owed)
+        : MapWorld({{"Tutorial", 0},
+                    {"Plot1", 1},
+                    {"Coins", coins},
+                    {"Plot2Remaining", owed},
+                    {"HyperballLvl1", 0}}) {
+        level1 = &Stock<HyperballController>("Level1");
+        level2 = &Stock<Hyperball2Controller>("Level2");
+        scene.Load();
+    }
+    template <class T>
+    T& Stock(const std::string& name) {
+        GameObject& counter = scene.CreateObject(name);
+        counter.AddBehaviour<Text>();
+        T& balls = counter.AddBehaviour<T>();
+        GameObject& button = scene.CreateObject(name + " Button");
+        for (const char* child : {"Free", "Hint"})
+            scene.CreateObject(child, &button);
+        button.AddBehaviour<Image>();
+        GameObject& price = scene.CreateObject("Price", &button);
+        price.AddBehaviour<Text>();
+        balls.button = button;
+        balls.price = price;
+        return balls;
+    }
+    HyperballController* level1;
+    Hyperball2Controller* level2;
+};
+
+// Ball purchases, plot payments and incomes interleaved across frames, against the held balance:
+// at every frame the save holds the start plus every income less every price paid, never below 0.
+TEST(PlotPayment, PurchasesPaymentsAndIncomesAccountForEveryCoin) {
+    enum Kind { BuyLevel1, BuyLevel2, StepOn, StepOff, Income };
+    struct Change {
+        int frame;
+        Kind kind;
+        int amount = 0;
+    };
+    struct Case {
+        const char* name;
+        int coins;
+        int owed;  // on plot 2
+        std::vector<Change> changes;
+        int balance, level1, level2, owedAfter;
+    };
+    const Case cases[] = {
+        // The plot sees the 5 coins left, not the 30 still on their way down.
+        {"a payment starting while a purchase counts down",
+         30,
+         100,
+         {{0, BuyLevel2}, {2, StepOn}, {100, Income, 10}},
+         10,
+         0,
+         1,
+         95},
+        {"a purchase during a payment spends only what the payment left",
+         30,
+         20,
+         {{0, StepOn}, {10, BuyLevel2}, {12, BuyLevel1}},
+         5,
+         1,
+         0,
+         0},
+        {"quick presses while the coins count down",
+         30,
+         100,
+         {{0, BuyLevel2}, {1, BuyLevel2}, {2, BuyLevel1}, {3, BuyLevel1}},
+         0,
+         1,
+         1,
+         100},
+        {"incomes landing while a payment and a purchase spend",
+         10,
+         100,
+         {{0, Income, 20}, {1, StepOn}, {5, Income, 7}, {20, BuyLevel1}, {40, Income, 3}},
+         5,
+         1,
+         0,
+         70},
+        {"stepping off gives back what the payment had not taken",
+         40,
+         100,
+         {{0, StepOn}, {30, StepOff}, {31, BuyLevel2}, {90, StepOn}},
+         0,
+         0,
+         1,
+         85},
+    };
+    for (const Case& c : cases) {
+        ShopPlotWorld w(c.coins, c.owed);
+        HyperballController& level1 = *w.level1;
+        Hyperball2Controller& level2 = *w.level2;
+        int incomes = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            for (const Change& change : c.changes) {
+                if (change.frame != frame)
+                    continue;
+                switch (change.kind) {
+                    case BuyLevel1:
+                        level1.IncBalls();
+                        break;
+                    case BuyLevel2:
+                        level2.IncBalls();
+                        break;
+                    case StepOn:
+                        w.StepOn(2);
+                        break;
+                    case StepOff:
+                        w.StepOff(2);
+                        break;
+                    case Income:
+                        w.coins->IncCoins(change.amount);
+                        incomes += change.amount;
+                        break;
+                }
+            }
+            w.Step();
+            const int spent = 5 * level1.GetBalls() + 25 * level2.GetBalls() + (c.owed - w.Remaining(2));
+            ASSERT_GE(w.Saved("Coins"), 0) << c.name << " frame " << frame;
+            ASSERT_EQ(w.Saved("Coins"), c.coins + incomes - spent) << c.name << " frame " << frame;
+        }
+        EXPECT_EQ(w.coins->GetCoins(), c.balance) << c.name;
+        EXPECT_EQ(w.CoinsShown(), std::to_string(c.balance)) << c.name;
+        EXPECT_EQ(level1.GetBalls(), c.level1) << c.name;
+        EXPECT_EQ(level2.GetBalls(), c.level2) << c.name;
+        EXPECT_EQ(w.Remaining(2), c.owedAfter) << c.name;
+    }
 }
 
 }  // namespace

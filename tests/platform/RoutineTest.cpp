@@ -13,7 +13,9 @@ public:
     std::vector<std::pair<int, int64_t>> steps;  // (step, frame)
     int calls = 0;
 
-    static void Describe(TypeBuilder<Runner>& t) { t.Name("Runner").Operation("Ping", &Runner::Ping); }
+    static void Describe(TypeBuilder<Runner>& t) {
+        t.Name("Runner").Operation("Ping", &Runner::Ping).CallsLater("Ping").Operation("Quiet", &Runner::Ping);
+    }
     void Ping() { steps.push_back({100 + calls++, GetScene().FrameCount()}); }
 
     Routine Waits(std::vector<double> waits) {
@@ -150,6 +152,14 @@ TEST(DelayedCalls, DieWithTheirBehaviourAndWarnOnUnknownNames) {
     w.scene.Destroy(w.runner.Object());
     w.Step(60);
     SUCCEED() << "no call reached a destroyed behaviour (the sanitizer would say)";
+}
+
+TEST(DelayedCalls, OnlyNamesTheTypeDeclaresAreCalledLater) {
+    RoutineWorld w;
+    w.runner.CallLater("Quiet", 0.1f);  // an operation, but not declared with CallsLater
+    EXPECT_NE(w.services.log.Lines().back().text.find("Quiet"), std::string::npos);
+    w.Step(30);
+    EXPECT_TRUE(w.runner.steps.empty());
 }
 
 TEST(DelayedCalls, CallByNameNow) {

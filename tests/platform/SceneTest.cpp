@@ -260,5 +260,71 @@ TEST(SceneFrame, OnlyBehavioursWithAFrameStepAreWalked) {
     EXPECT_FALSE(TypeOf<Quiet>().hasFrameStep);
 }
 
+// ---------------------------------------------------------------- single objects
+
+// A class with one live object, kept in `instance` from `M`; notes whether it was there yet.
+template <InstanceMoment M>
+class Lone : public BehaviourOf<Lone<M>> {
+public:
+    static inline Lone* instance = nullptr;
+    bool heldAtCreation = false;
+    bool heldAtStart = false;
+
+    static void Describe(TypeBuilder<Lone>& t) { t.Name("Lone").Single(&instance, M); }
+    void OnCreate() override { heldAtCreation = instance == this; }
+    void OnStart() override { heldAtStart = instance == this; }
+};
+
+template <InstanceMoment M>
+void ExpectInstanceKept(bool atCreation, bool beforeStart) {
+    using L = Lone<M>;
+    TestWorld w;
+    w.scene.Load();
+    L& first = w.scene.CreateObject("first").AddBehaviour<L>();
+    EXPECT_EQ(first.heldAtCreation, atCreation);
+    EXPECT_EQ(L::instance == &first, beforeStart);
+    w.Step();
+    EXPECT_TRUE(first.heldAtStart);
+    EXPECT_EQ(L::instance, &first);
+
+    L& second = w.scene.CreateObject("second").AddBehaviour<L>();
+    w.Step();
+    EXPECT_EQ(L::instance, &first) << "a second live object leaves instance with the first";
+    EXPECT_NE(w.services.log.Lines().back().text.find("second live Lone"), std::string::npos);
+
+    w.scene.Destroy(second.Object());
+    w.Step();
+    EXPECT_EQ(L::instance, &first);
+    w.scene.Destroy(first.Object());
+    w.Step();
+    EXPECT_EQ(L::instance, nullptr);
+}
+
+TEST(SceneSingles, InstanceIsSetAtItsMomentAndClearedAtDestruction) {
+    {
+        SCOPED_TRACE("at creation");
+        ExpectInstanceKept<InstanceMoment::Creation>(true, true);
+    }
+    {
+        SCOPED_TRACE("at the end of creation");
+        ExpectInstanceKept<InstanceMoment::EndOfCreation>(false, true);
+    }
+    {
+        SCOPED_TRACE("when first started");
+        ExpectInstanceKept<InstanceMoment::FirstStart>(false, false);
+    }
+}
+
+TEST(SceneSingles, TheSceneGoingClearsInstance) {
+    using L = Lone<InstanceMoment::Creation>;
+    {
+        TestWorld w;
+        w.scene.CreateObject("only").AddBehaviour<L>();
+        w.scene.Load();
+        EXPECT_NE(L::instance, nullptr);
+    }
+    EXPECT_EQ(L::instance, nullptr);
+}
+
 }  // namespace
 }  // namespace mm::test

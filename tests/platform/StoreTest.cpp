@@ -4,16 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <random>
-#include <thread>
-#include <tuple>
 
-#include "support/GameProcess.h"
-#include "support/SaveFile.h"
 #include "platform/Log.h"
 #include "platform/SqliteStore.h"
+#include "support/GameProcess.h"
+#include "support/SaveFile.h"
 
 namespace mm::test {
 namespace {
@@ -107,14 +104,15 @@ TEST_F(SqliteStoreTest, WhileTheFileIsLockedFramesWaitTheirTurnAndALastingLockIs
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Each wait returns once the writer has tried once more and been refused, so the frames count
+    // refused attempts, however fast the machine.
     for (int frame = 1; frame <= 50; ++frame) {
         store.SetInt("Coins", frame);
         if (frame == 1)
             store.SetInt("HyperballLvl1", 2);
         store.Commit();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(store.WaitUntilWritten()) << frame;
     }
-    EXPECT_FALSE(store.WaitUntilWritten());
     EXPECT_EQ(Warnings(), 1);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -167,22 +165,16 @@ TEST_F(SqliteStoreTest, AProcessKilledMidRunLeavesAWholeFrameOnDisk) {
         close(channel[1]);
         Report last{0, false}, next{};
         int32_t written = static_cast<int32_t>(onDisk);
-        const int32_t stopAt = static_cast<int32_t>(onDisk) + 25 + 5 * round;
-        auto first = std::chrono::steady_clock::now();
-        int32_t firstFrame = 0;
+        const int32_t stopAt = static_cast<int32_t>(onDisk) + std::uniform_int_distribution(25, 75)(moments);
         auto take = [&] {
             last = next;
             if (next.written)
                 written = next.frame;
         };
-        while (last.frame < stopAt && read(channel[0], &next, sizeof next) == sizeof next) {
-            if (!firstFrame)
-                std::tie(first, firstFrame) = std::pair(std::chrono::steady_clock::now(), next.frame);
+        while (last.frame < stopAt && read(channel[0], &next, sizeof next) == sizeof next)
             take();
-        }
-        // Kill at a random moment of a coming frame, which may fall in a write or a checkpoint.
-        const auto period = (std::chrono::steady_clock::now() - first) / std::max(1, last.frame - firstFrame);
-        std::this_thread::sleep_for(period * std::uniform_real_distribution<double>(0, 1.5)(moments));
+        // Killed while the child builds and hands over its next frames and its writer writes or
+        // checkpoints the last ones; where exactly differs from round to round.
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "platform/Tween.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -467,6 +467,140 @@ TEST(TweenDestruction, KillingFromTheTargetsDestroyStepIsSafe) {
     w.scene.Destroy(w.object);
     w.Step(3);
     EXPECT_EQ(w.scene.GetSystem<Tweens>()->ActiveCount(), 0u);
+}
+
+// ---------------------------------------------------------------- ownership by the creator
+
+// Starts a move of another object from one of its steps; the callback reaches into this behaviour,
+// as game code does, so a call after its object is gone would read freed memory.
+class Mover : public BehaviourOf<Mover> {
+public:
+    GameObject* other = nullptr;
+    bool outlive = false;
+    int* finished = nullptr;  // lives in the test, outside every object
+    std::function<void(Mover&)> work;
+    Tween moving;
+    int completions = 0;
+
+    static void Describe(TypeBuilder<Mover>& t) {
+        t.Name("Mover").Operation("Move", &Mover::Move).CallsLater("Move");
+    }
+    void OnFrame() override {
+        if (work)
+            std::exchange(work, nullptr)(*this);
+    }
+    void Move() {
+        moving = TweenMove(*other, {5, 0, 0}, 1);
+        if (outlive)
+            moving.OutliveCreator().OnComplete([count = finished] { ++*count; });
+        else
+            moving.OnComplete([this] { ++completions; });
+    }
+    Routine MoveAfterAWhile() {
+        co_await Wait{0.1};
+        Move();
+    }
+};
+
+TEST(TweenOwnership, ATweenStartedInAnyStepOfABehaviourDiesWithItsObject) {
+    struct Case {
+        const char* name;
+        std::function<void(Mover&)> start;
+    };
+    const Case cases[] = {
+        {"a frame step", [](Mover& m) { m.Move(); }},
+        {"a routine after its wait", [](Mover& m) { m.StartRoutine(m.MoveAfterAWhile()); }},
+        {"a delayed call", [](Mover& m) { m.CallLater("Move", 0.1f); }},
+        {"the completion of its own tween",
+         [](Mover& m) { TweenScale(m.Object(), 2, 0.1f).OnComplete([&m] { m.Move(); }); }},
+        {"a button press", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TweenWorld w;
+        Mover& mover = w.scene.CreateObject("character").AddBehaviour<Mover>();
+        mover.other = &w.object;
+        mover.work = c.start;
+        if (!c.start)
+            OperationBinding::Bind(mover.Object(), TypeOf<Mover>(), "Move").Invoke();
+        w.Run(0.5);
+        ASSERT_TRUE(mover.moving.IsActive());
+        const float x = w.object.Position().x;
+        EXPECT_GT(x, 0);
+        w.scene.Destroy(mover.Object());
+        w.Run(2);
+        EXPECT_EQ(w.scene.GetSystem<Tweens>()->ActiveCount(), 0u);
+        EXPECT_LT(w.object.Position().x, 5) << "stopped where it stood when its creator went";
+    }
+}
+
+TEST(TweenOwnership, OneThatMayOutliveItsCreatorFinishesWithoutIt) {
+    TweenWorld w;
+    int finished = 0;
+    Mover& mover = w.scene.CreateObject("seller").AddBehaviour<Mover>();
+    mover.other = &w.object;
+    mover.outlive = true;
+    mover.finished = &finished;
+    mover.work = [](Mover& m) { m.Move(); };
+    w.Run(0.5);
+    w.scene.Destroy(mover.Object());
+    w.Run(1);
+    EXPECT_EQ(finished, 1);
+    ExpectNear(w.object.Position(), {5, 0, 0});
+}
+
+TEST(TweenOwnership, AValueTweenBelongsToTheObjectItCountsOnWhoeverAsks) {
+    // A coin pays into the balance in its last step; the count goes on after the coin is gone.
+    TweenWorld w;
+    int balance = 0;
+    Doer& coin = w.scene.CreateObject("coin").AddBehaviour<Doer>();
+    coin.work = [&] { CountTo(w.object, balance, 30, [] {}); };
+    w.Step();
+    w.scene.Destroy(coin.Object());
+    w.Run(0.5);
+    EXPECT_EQ(balance, 30);
+}
+
+TEST(TweenOwnership, AMonsterDestroyedUnderAChainStartedByAnotherObjectEndsTheChainQuietly) {
+    // The character shrinks the monster, then lifts it, then spins it, each step started by the
+    // last one's completion; the chain reaches the monster and the character through raw pointers.
+    struct Case {
+        const char* name;
+        double destroyAt;  // seconds after the chain starts
+        int linksDone;
+    };
+    const Case cases[] = {
+        {"during the first link", 0.1, 0},
+        {"during the second link", 0.3, 1},
+        {"during the last link", 0.5, 2},
+        {"after the chain", 1.0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TweenWorld w;
+        GameObject& monster = w.scene.CreateObject("monster");
+        Doer& character = w.scene.CreateObject("character").AddBehaviour<Doer>();
+        int links = 0;
+        character.work = [&, chara = &character, m = &monster] {
+            TweenScale(*m, 0.5f, 0.2f).OnComplete([&, chara, m] {
+                ++links;
+                TweenLocalMove(*m, Axis::Y, 1, 0.2f).OnComplete([&, chara, m] {
+                    ++links;
+                    TweenRotateBy(*m, kUp, 90, 0.2f).OnComplete([&, chara] {
+                        ++links;
+                        chara->Object().name = "done";
+                    });
+                });
+            });
+        };
+        w.Step();  // the chain starts in this frame
+        w.Run(c.destroyAt);
+        w.scene.Destroy(monster);
+        w.Run(1);
+        EXPECT_EQ(links, c.linksDone);
+        EXPECT_EQ(w.scene.GetSystem<Tweens>()->ActiveCount(), 0u);
+        EXPECT_EQ(character.Object().name, c.linksDone == 3 ? "done" : "character");
+    }
 }
 
 // ---------------------------------------------------------------- count animation

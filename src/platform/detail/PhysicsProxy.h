@@ -1,5 +1,5 @@
 // Private to the physics files: one Bullet object of the world and what it stands for.
-// Game code never includes this header.
+// Only the runtime's own sources see Bullet's headers, so game code cannot include this one.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

@@ -1,0 +1,59 @@
+#include "economy/BallStock.h"
+
+#include <string>
+
+#include "platform/Services.h"
+
+namespace mm {
+
+void BallStock::Load(GameObject& counter, int whenNew) {
+    text = counter.GetBehaviour<Text>();
+    balls = Services::Get().store->GetInt(key, whenNew);
+    Update();
+}
+
+void BallStock::Set(int value) {
+    balls = value;
+    Update();
+}
+
+void BallStock::Update() {
+    Show(balls);
+    Services::Get().store->SetInt(key, balls);
+}
+
+void BallStock::Show(int value) {
+    if (Text* label = text.Get())
+        label->SetText(std::to_string(value));
+}
+
+void BallStock::Clear() {
+    balls = 0;
+    Show(0);
+}
+
+Tween BallStock::CountTo(GameObject& owner, int to) {
+    return mm::CountTo(owner, balls, to, [this] { Update(); });
+}
+
+void BallStock::Punch(GameObject& button, float elasticity) {
+    if (!punch.Empty()) {
+        punch.Kill();
+        button.localScale = Vec3(1);
+    }
+    punch = TweenPunchScale(button, Vec3(-0.1f), 0.2f, 2, elasticity);
+}
+
+void BallStock::ShowPrice(const ObjectRef& price, int coins) {
+    if (GameObject* p = price.Get())
+        if (Text* label = p->GetBehaviour<Text>())
+            label->SetText(std::to_string(coins));
+}
+
+void BallStock::SetButtonChildActive(const ObjectRef& button, int child, bool active) {
+    if (GameObject* b = button.Get())
+        if (GameObject* c = b->Child(child))
+            c->SetActive(active);
+}
+
+}  // namespace mm

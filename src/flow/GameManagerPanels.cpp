@@ -1,0 +1,205 @@
+// GameManager: the three pop-up panels (the ball shop, the new-kind pop-up and the collection book)
+// and two small HUD steps. Each panel object holds a screen-wide backdrop at child 0 and the panel
+// at child 1; opening fades the backdrop in while the panel grows from nothing, closing reverses it.
+#include <functional>
+#include <string>
+
+#include "economy/Hyperball2Controller.h"
+#include "economy/HyperballController.h"
+#include "flow/GameManager.h"
+#include "flow/SceneNames.h"
+#include "platform/Image.h"
+#include "platform/Tween.h"
+
+namespace mm {
+
+namespace {
+constexpr float kPopUpDuration = 0.25f;
+constexpr float kBookDuration = 0.4f;
+constexpr Color kBackdropShown{0, 0, 0, 0.3411765f};
+constexpr Color kBackdropHidden{0, 0, 0, 0};
+using names::kKindEntries;
+using names::kNewEntryBadge;
+using names::kPopUpBackdrop;
+using names::kPopUpPanel;
+
+GameObject* ChildOf(const ObjectRef& parent, int index) {
+    const GameObject* o = parent.Get();
+    return o ? o->Child(index) : nullptr;
+}
+
+// Fades the backdrop's image to `to`; a fade still running from the other direction is dropped.
+void FadeBackdrop(GameObject* backdrop, Color to, float duration) {
+    Image* image = backdrop ? backdrop->GetBehaviour<Image>() : nullptr;
+    if (!image)
+        return;
+    KillTweens(*backdrop);
+    TweenColor(
+        *backdrop, [image] { return image->color; }, [image](Color c) { image->color = c; }, to, duration);
+}
+
+// Grows or shrinks the panel; `done`, a step of `owner`, runs when it has got there. A move still
+// running the other way is dropped, so a close that is overtaken by an open cannot shut the panel
+// afterwards.
+void ScalePanel(GameObject* panel, float to, float duration, GameObject* owner = nullptr,
+                std::function<void()> done = {}) {
+    if (!panel)
+        return;
+    KillTweens(*panel);
+    Tween tween = TweenScale(*panel, to, duration);
+    if (owner && done)
+        tween.SetOwner(*owner).OnComplete(std::move(done));
+}
+
+void Open(GameObject* backdrop, GameObject* panel, float duration) {
+    if (panel)
+        panel->localScale = Vec3(0);
+    if (backdrop)
+        if (Image* image = backdrop->GetBehaviour<Image>())
+            image->color = kBackdropHidden;
+    ScalePanel(panel, 1, duration);
+    FadeBackdrop(backdrop, kBackdropShown, duration);
+}
+
+// Shrinks the panel away and fades the backdrop out; `done`, a step of `owner`, runs once the
+// panel is gone.
+void Close(const ObjectRef& popUp, float duration, GameObject& owner, std::function<void()> done) {
+    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, &owner, std::move(done));
+    FadeBackdrop(ChildOf(popUp, kPopUpBackdrop), kBackdropHidden, duration);
+}
+
+// The end of a pop-up's close: hidden, its panel full size again for the next opening.
+void Shut(const ObjectRef& popUp) {
+    if (GameObject* o = popUp.Get()) {
+        o->SetActive(false);
+        if (GameObject* panel = o->Child(kPopUpPanel))
+            panel->localScale = Vec3(1);
+    }
+}
+
+std::string PopUpRule(const ObjectRef& popUp, const char* field) {
+    const GameObject* o = popUp.Get();
+    if (!o)
+        return std::string(field) + " is not set";
+    const GameObject* backdrop = o->Child(kPopUpBackdrop);
+    if (!backdrop || !backdrop->GetBehaviour<Image>())
+        return o->Path() + " needs its backdrop Image at child 0";
+    if (!o->Child(kPopUpPanel))
+        return o->Path() + " needs its panel at child 1";
+    return {};
+}
+}  // namespace
+
+void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
+    t.Operation("ActivateHyperballPopUp", &GameManager::ActivateHyperballPopUp)
+        .Operation(names::kDeactivateHyperballPopUp, &GameManager::DeactivateHyperballPopUp)
+        .Operation("ActivateCreaturePopUp", &GameManager::ActivateCreaturePopUp)
+        .Operation(names::kDeactivateCreaturePopUp, &GameManager::DeactivateCreaturePopUp)
+        .Operation("FinishCreaturePopUp", &GameManager::FinishCreaturePopUp)
+        .Operation(names::kActivateMonsterpedia, &GameManager::ActivateMonsterpedia)
+        .Operation(names::kDeactivateMonsterpedia, &GameManager::DeactivateMonsterpedia)
+        .Operation("ActivateCrops", &GameManager::ActivateCrops)
+        .Operation("ActivateCoins", &GameManager::ActivateCoins)
+        .Rule("pop-up panels",
+              [](const GameManager& g) {
+                  for (auto [popUp, field] : {std::pair{&g.hyperballPopUp, "hyperballPopUp"},
+                                              std::pair{&g.creaturesPopUp, "creaturesPopUp"},
+                                              std::pair{&g.monsterpedia, "monsterpedia"}})
+                      if (std::string fault = PopUpRule(*popUp, field); !fault.empty())
+                          return fault;
+                  const GameObject* entries = ChildOf(g.creaturesPopUp, kPopUpPanel)->Child(kKindEntries);
+                  if (!entries || entries->ChildCount() < names::kKinds)
+                      return g.creaturesPopUp->Path() + "'s panel needs one entry per kind (" +
+                             std::to_string(names::kKinds) + ") at its child 2";
+                  return std::string();
+              })
+        .Rule("the book's HUD button has its badge", [](const GameManager& g) {
+            if (!ChildOf(g.monsterpediaButton, kNewEntryBadge))
+                return std::string("monsterpediaButton needs its new-entry badge at child 0");
+            return std::string();
+        });
+}
+
+void GameManager::ActivateHyperballPopUp() {
+    GameObject* shop = hyperballPopUp.Get();
+    if (!shop)
+        return;
+    shop->SetActive(true);
+    if (HyperballController* level1 = HyperballController::instance)
+        level1->UpdateHyperBallPopUp();
+    if (Hyperball2Controller* level2 = Hyperball2Controller::instance)
+        level2->UpdateHyperball2();
+    Open(shop->Child(kPopUpBackdrop), shop->Child(kPopUpPanel), kPopUpDuration);
+}
+
+void GameManager::DeactivateHyperballPopUp() {
+    Close(hyperballPopUp, kPopUpDuration, Object(), [this] { FinishHyperballPopUo(); });
+}
+
+void GameManager::FinishHyperballPopUo() {
+    Shut(hyperballPopUp);
+}
+
+void GameManager::ActivateCreaturePopUp(int index) {
+    GameObject* popUp = creaturesPopUp.Get();
+    if (!popUp)
+        return;
+    GameObject* panel = popUp->Child(kPopUpPanel);
+    if (GameObject* entries = panel ? panel->Child(kKindEntries) : nullptr)
+        for (int i = 0; i < entries->ChildCount(); ++i)
+            entries->Child(i)->SetActive(i == index);
+    popUp->SetActive(true);
+    Open(popUp->Child(kPopUpBackdrop), panel, kPopUpDuration);
+}
+
+void GameManager::DeactivateCreaturePopUp() {
+    Close(creaturesPopUp, kPopUpDuration, Object(), [this] { FinishCreaturePopUp(); });
+}
+
+void GameManager::FinishCreaturePopUp() {
+    Shut(creaturesPopUp);
+}
+
+void GameManager::ActivateMonsterpedia() {
+    GameObject* panel = ChildOf(monsterpedia, kPopUpPanel);
+    if (panel) {
+        panel->localScale = Vec3(0);
+        panel->SetActive(true);
+    }
+    ScalePanel(panel, 1, kBookDuration);
+    if (GameObject* badge = ChildOf(monsterpediaButton, kNewEntryBadge))
+        badge->SetActive(false);
+    if (GameObject* backdrop = ChildOf(monsterpedia, kPopUpBackdrop)) {
+        backdrop->SetActive(true);
+        if (Image* image = backdrop->GetBehaviour<Image>())
+            image->color = kBackdropHidden;
+        FadeBackdrop(backdrop, kBackdropShown, kBookDuration);
+    }
+}
+
+void GameManager::DeactivateMonsterpedia() {
+    Close(monsterpedia, kBookDuration, Object(), [this] { DeactivateChildren(); });
+}
+
+void GameManager::DeactivateChildren() {
+    for (int child : {kPopUpBackdrop, kPopUpPanel})
+        if (GameObject* o = ChildOf(monsterpedia, child))
+            o->SetActive(false);
+}
+
+void GameManager::ActivateCrops() {
+    GameObject* crops = ChildOf(InGameUI, names::kHudCrops);
+    if (!crops)
+        return;
+    crops->SetActive(true);
+    for (int child : names::kHudCropsHidden)
+        if (GameObject* c = crops->Child(child))
+            c->SetActive(false);
+}
+
+void GameManager::ActivateCoins() {
+    if (GameObject* coins = ChildOf(InGameUI, names::kHudCoins))
+        coins->SetActive(true);
+}
+
+}  // namespace mm
