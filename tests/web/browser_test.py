@@ -118,12 +118,8 @@ class BrowserTest(unittest.TestCase):
             self.assertEqual(third["state"]["log"], [], "the new save came back whole")
             self.assertEqual(save_file(browser, aside), b"coins=9999\n", "the bad save is kept")
 
-    def test_a_finger_steers_on_a_high_density_screen(self):
-        with chromium.Browser(width=360, height=640, scale=2, touch=True) as browser:
-            browser.open(page(frames=240))
-            wait_for_first_frame(browser)
-            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [720, 1280],
-                             "the canvas has a pixel for each device pixel")
+    def test_a_finger_or_the_mouse_steers(self):
+        def finger(browser):
             # The first finger down makes the joystick; a second one is not the thumb.
             thumb = {"x": 180, "y": 500, "id": 1}
             browser.command("Input.dispatchTouchEvent", type="touchStart", touchPoints=[thumb])
@@ -131,13 +127,28 @@ class BrowserTest(unittest.TestCase):
                             touchPoints=[thumb, {"x": 300, "y": 100, "id": 2}])
             browser.command("Input.dispatchTouchEvent", type="touchMove",
                             touchPoints=[dict(thumb, y=420), {"x": 40, "y": 600, "id": 2}])
-            result = browser.evaluate("Module.ended")
-            browser.screenshot(os.path.join(SHOTS, "touch-2x.png"))
-        self.assertRanToTheEnd(result, 240)
+
+        def mouse(browser):
+            for kind, y in (("mousePressed", 500), ("mouseMoved", 420)):
+                browser.command("Input.dispatchMouseEvent", type=kind, x=180, y=y, button="left",
+                                buttons=1, clickCount=1)
+
         still = run_desktop("--frames", "240")["player"]
-        moved = result["state"]["player"]
-        self.assertGreater(moved[2], still[2] + 1, "the thumb pushed the joystick up")
-        self.assertAlmostEqual(moved[0], still[0], delta=0.01, msg="and only up")
+        # A phone's screen at twice the density of its page, and a desktop window.
+        for name, drag, scale, touch in (("touch-2x", finger, 2, True), ("mouse", mouse, 1, False)):
+            with self.subTest(name), chromium.Browser(width=360, height=640, scale=scale,
+                                                      touch=touch) as browser:
+                browser.open(page(frames=240))
+                wait_for_first_frame(browser)
+                self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"),
+                                 [360 * scale, 640 * scale], "a pixel for each device pixel")
+                drag(browser)
+                result = browser.evaluate("Module.ended")
+                browser.screenshot(os.path.join(SHOTS, name + ".png"))
+                self.assertRanToTheEnd(result, 240)
+                moved = result["state"]["player"]
+                self.assertGreater(moved[2], still[2] + 1, "the drag pushed the joystick up")
+                self.assertAlmostEqual(moved[0], still[0], delta=0.01, msg="and only up")
 
     def test_the_canvas_follows_the_page_when_it_changes_size(self):
         with chromium.Browser(width=540, height=960) as browser:
