@@ -28,7 +28,6 @@
 
     // While the game runs its messages (a save moved aside) go to the console; the page shows the
     // loading progress, and why the game stopped when it did not end well.
-    Module['print'] = (text) => console.log(text);
     Module['printErr'] = (text) => {
         console.error(text);
         errors.push(text);
@@ -41,7 +40,7 @@
     // One copy at a time: asked for during a copy, another follows it with whatever changed since.
     let copying = false;
     let again = false;
-    let copied = [];
+    const copied = [];
     let warned = false;
     Module['persistFolder'] = () => {
         if (copying) {
@@ -67,18 +66,18 @@
 
     // Pushed, not set: the packed assets load from a preRun step of their own.
     (Module['preRun'] = Module['preRun'] || []).push(() => {
-            FS.mkdir(saveFolder);
-            FS.mount(IDBFS, {}, saveFolder);
-            addRunDependency('save folder');
-            FS.syncfs(true, (error) => {
-                // Without IndexedDB (some private windows) the game still runs, from a new save.
-                if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
-                removeRunDependency('save folder');
-            });
-            if (params.has('script')) {
-                FS.mkdir('/input');
-                FS.writeFile('/input/script.txt', params.get('script'));
-            }
+        FS.mkdir(saveFolder);
+        FS.mount(IDBFS, {}, saveFolder);
+        addRunDependency('save folder');
+        FS.syncfs(true, (error) => {
+            // Without IndexedDB (some private windows) the game still runs, from a new save.
+            if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
+            removeRunDependency('save folder');
+        });
+        if (params.has('script')) {
+            FS.mkdir('/input');
+            FS.writeFile('/input/script.txt', params.get('script'));
+        }
     });
 
     let finish;

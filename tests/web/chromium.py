@@ -36,10 +36,6 @@ def _above(fd, lowest):
     return moved
 
 
-def available():
-    return shutil.which(BROWSER) is not None
-
-
 class Server:
     """The build folder over HTTP on 127.0.0.1, at a port the system picks."""
 
