@@ -7,16 +7,16 @@
 //
 // The save's folder lives in memory and is copied to IndexedDB after each frame that wrote to it:
 // the game asks (Module.persistFolder) once its frame's commit is done, and the copy runs while the
-// next frames do. When the run ends, Module.ended resolves with {code, state, errors} once the last
-// copy is in (code 'abort' or 'fault' when the game stopped on an error), and the dump is also put in
-// the page's #state element.
+// next frames do. When the run ends, Module.ended resolves with {code, state, messages} once the last
+// copy is in: the exit code ('abort' or 'fault' when the game stopped on an error), the state dump
+// (also put in the page's #state element) and the lines the game wrote to its standard error.
 
 (function () {
     const saveFolder = '/save';
     const dumpPath = '/tmp/state.json';
     const params = new URLSearchParams(location.search);
     const status = document.getElementById('status');
-    const errors = [];
+    const messages = [];
 
     const args = ['--save=' + saveFolder + '/save.db'];
     if (params.has('frames')) args.push('--frames=' + params.get('frames'), '--dump-state=' + dumpPath);
@@ -30,7 +30,7 @@
     // loading progress, and why the game stopped when it did not end well.
     Module['printErr'] = (text) => {
         console.error(text);
-        errors.push(text);
+        messages.push(text);
     };
     let over = false;
     Module['setStatus'] = (text) => {
@@ -89,20 +89,20 @@
             state = JSON.parse(FS.readFile(dumpPath, { encoding: 'utf8' }));
             document.getElementById('state').textContent = JSON.stringify(state);
         } catch (e) {
-            // no dump: the run stopped before its end, and errors says why
+            // no dump: the run stopped before its end, and messages says why
         }
-        if (code !== 0) status.textContent = errors.join('\n');
-        persisted().then(() => finish({ code, state, errors }));
+        if (code !== 0) status.textContent = messages.join('\n');
+        persisted().then(() => finish({ code, state, messages }));
     };
     Module['onExit'] = end;
     Module['onAbort'] = (what) => {
-        errors.push('the game stopped: ' + what);
+        messages.push('the game stopped: ' + what);
         end('abort');
     };
     // A fault in the game's code ends the run as well, with what the browser said about it.
     window.addEventListener('error', (event) => {
         if (over) return;
-        errors.push('the game stopped: ' + event.message);
+        messages.push('the game stopped: ' + event.message);
         end('fault');
     });
 })();

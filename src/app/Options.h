@@ -20,6 +20,7 @@ struct Options {
     std::string savePath;       // empty: the user's data folder
     std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
+    bool bot = false;  // the bot plays
     std::string scenePath = DefaultScenePath();
     std::string dataPath = DefaultDataPath();
     std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit

@@ -5,11 +5,9 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "app/Game.h"
-#include "app/StateDump.h"
 #include "app/WindowedFrame.h"
 
 namespace mm {
@@ -17,12 +15,13 @@ namespace mm {
 namespace {
 
 struct BrowserRun {
-    BrowserRun(Game& g, Window& window, Renderer& renderer, const WindowedRun& run, std::string dump)
-        : game(g), frame(g, window, renderer, run), dumpStatePath(std::move(dump)) {}
+    BrowserRun(Game& g, Window& window, Renderer& renderer, const WindowedRun& run,
+               std::function<int(const std::string&)> e)
+        : game(g), frame(g, window, renderer, run), end(std::move(e)) {}
 
     Game& game;
     WindowedFrame frame;
-    std::string dumpStatePath;
+    std::function<int(const std::string&)> end;
     bool started = false;
 };
 
@@ -38,23 +37,16 @@ void Frame(void* arg) {
     }
     emscripten_cancel_main_loop();
     run.game.Shutdown();
-    int code = 0;
-    if (!error.empty() ||
-        (!run.dumpStatePath.empty() &&
-         !WriteStateDump(DumpState(run.game.GetScene(), run.game.GetServices()), run.dumpStatePath, error))) {
-        std::cerr << error << '\n';
-        code = 1;
-    }
-    emscripten_force_exit(code);
+    emscripten_force_exit(run.end(error));
 }
 
 }  // namespace
 
 void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
-                  const std::string& dumpStatePath) {
+                  std::function<int(const std::string& failure)> end) {
     // The frames own it until the page ends. Simulating an endless loop leaves main's objects in
     // place under the frames, but not this call's.
-    auto browser = std::make_unique<BrowserRun>(game, window, renderer, run, dumpStatePath);
+    auto browser = std::make_unique<BrowserRun>(game, window, renderer, run, std::move(end));
     emscripten_set_main_loop_arg(Frame, browser.release(), 0, true);
     std::abort();  // not reached
 }

@@ -5,15 +5,18 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <functional>
 #include <string>
 
 #include "app/WindowedRunner.h"
 
 namespace mm {
 
-// Does not return: the page's frames take over, and what main made lives on under them.
+// Does not return: the page's frames take over, and what main made lives on under them. After the
+// last frame and the save's commit, `end` writes what the run leaves (the state dump) and gives the
+// exit code; it is told why the frames stopped when they stopped short.
 [[noreturn]] void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
-                               const std::string& dumpStatePath);
+                               std::function<int(const std::string& failure)> end);
 
 }  // namespace mm
 

@@ -4,7 +4,7 @@
 
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
+#include "app/InputSource.h"
 #include "app/SceneDrawer.h"
 #include "app/Signals.h"
 #include "render/Renderer.h"

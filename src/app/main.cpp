@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
@@ -83,31 +84,41 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
+    std::optional<Bot> bot;
+    if (options.bot)
+        bot.emplace();
+    InputSource* source = script ? static_cast<InputSource*>(&*script) : bot ? &*bot : nullptr;
+
+    // After the frames and the save's commit: the state dump, and the exit code. `failure` says why
+    // the frames stopped, when they stopped short.
+    const auto end = [&](const std::string& failure) {
+        if (!failure.empty()) {
+            std::cerr << failure << '\n';
+            return 1;
+        }
+        if (!options.dumpStatePath.empty()) {
+            nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
+            if (bot)
+                state["bot"] = bot->Report();
+            if (!WriteStateDump(state, options.dumpStatePath, error)) {
+                std::cerr << error << '\n';
+                return 1;
+            }
+        }
+        return 0;
+    };
 #ifdef __EMSCRIPTEN__
     // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless.
-    RunInBrowser(game, *window, *renderer,
-                 {options.frames, "", script ? &*script : nullptr, options.frames || script},
-                 options.dumpStatePath);
+    RunInBrowser(game, *window, *renderer, {options.frames, "", source, options.frames || script}, end);
 #endif
     bool ran = true;
     if (renderer) {
-        ran = RunWindowed(game, *window, *renderer,
-                          {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
+        ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
     } else {
-        RunHeadless(game, options.frames, script ? &*script : nullptr, options.announceFrame);
+        RunHeadless(game, options.frames, source, options.announceFrame);
     }
     game.Shutdown();
     renderer.reset();
     window.reset();
-    if (!ran) {
-        std::cerr << error << '\n';
-        return 1;
-    }
-
-    if (!options.dumpStatePath.empty() &&
-        !WriteStateDump(DumpState(game.GetScene(), game.GetServices()), options.dumpStatePath, error)) {
-        std::cerr << error << '\n';
-        return 1;
-    }
-    return 0;
+    return end(ran ? std::string() : error);
 }
