@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputSource.h"
+#include "app/Portraits.h"
 #include "app/SceneDrawer.h"
 #include "app/Signals.h"
 #include "render/Renderer.h"
@@ -31,6 +32,10 @@ std::optional<Vec2> KeyStick() {
 WindowedFrame::WindowedFrame(Game& g, Window& w, Renderer& r, const WindowedRun& settings)
     : game(g), window(w), renderer(r), run(settings) {
     overlay.driver = window.Describe();
+    // The UI's pictures of monsters and balls, drawn once from their models; without them the UI
+    // still shows the shapes under them.
+    if (std::string why; !renderer.BakePictures(PortraitViews(game.GetScene()), why))
+        game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
 }
 
 // Window points (origin top-left) to drawable pixels (origin bottom-left).

@@ -12,6 +12,11 @@ namespace mm::names {
 inline constexpr int kKinds = 14;
 inline constexpr int kFirstTier2Kind = 4;
 
+// The templates the UI's pictures are drawn from: "Monster 3", "Ball Lvl1".
+inline constexpr std::string_view kMonsterTemplatePrefix = "Monster ";
+inline constexpr std::string_view kBallTemplatePrefix = "Ball Lvl";
+inline constexpr int kBallLevels = 2;
+
 // --- tags ---
 inline constexpr std::string_view kPlayerTag = "Player";
 inline constexpr std::string_view kMonsterTag = "Monster";
@@ -88,6 +93,12 @@ inline constexpr int kBallBack = 2;       // shown on the way back
 inline constexpr int kMonsterBody = 0;    // its renderer turns white in the ball
 inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
 inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
+
+// --- the capture ring, the companion and the allies' door ---
+inline constexpr int kRingArrow = 1;        // of the ring (the capture image's grandparent): the arrow pivot
+inline constexpr int kRingHint = 2;         // of the ring: the hint shown during the tutorial
+inline constexpr int kCompanionModel = 0;   // of the companion: its renderer and its own jump
+inline constexpr int kDoorFacingPoint = 4;  // of an allies' door: the point the allies face
 
 // --- selling, the area triggers and the pop-up panels ---
 // From a selling area's parent: the stall's price display, which carries ShowerByProximity.
