@@ -82,7 +82,6 @@ const char* ErrandName(Errand e) {
 
 void Bot::Observe() {
     const double at = now;
-    int carriedNow = 0;
     bool soldNow = false;
     for (int kind = 0; kind < names::kKinds; ++kind) {
         const int n = Stored(keys::kMonster, kind);
@@ -93,7 +92,6 @@ void Bot::Observe() {
             soldNow = true;
         }
         carriedBefore[kind] = n;
-        carriedNow += n;
     }
     if (soldNow) {
         if (at - lastSoldAt > 2)
