@@ -21,6 +21,9 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "At exit, write the game's state as JSON to this file (- for stdout)");
     app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
         ->check(CLI::ExistingFile);
+    app.add_option("--record", o.recordPath,
+                   "Write the input the game is fed (pointer, keys, a script or the bot) to this file as a "
+                   "script, for --script to play back");
     app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
     app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
     auto* screenshot =

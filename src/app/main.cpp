@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
+    if (script && game.Recorder())
+        script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     bool ran = true;
     if (renderer) {
         ran = RunWindowed(game, *window, *renderer,
