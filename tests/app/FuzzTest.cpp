@@ -1,6 +1,7 @@
 // Random thumbs on the shipped game: presses anywhere and on the buttons that show, drags, releases
-// at random moments, the stick, the screen changing size. Every frame the store must hold a state
-// the game could have had, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames per
+// at random moments, the stick, the screen changing size. They take turns with the meadow player, so
+// they land in the middle of captures, sales and payments too. Every frame the store must hold a
+// state the game could have had, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames per
 // seed for a long run (tools/long-runs fuzz).
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/RectTransform.h"
 #include "support/CrashHarness.h"
 #include "support/GameProcess.h"
+#include "support/MeadowPlayer.h"
 #include "support/SaveInvariants.h"
 
 namespace mm::test {
@@ -104,11 +106,22 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     Services& services = game.GetServices();
     SaveInvariants invariants(scene, database.monsterPrices, 0);
     RandomThumb thumb(seed);
+    MeadowPlayer player(seed);
+    Random turns(seed);
+    bool thumbsTurn = false;
+    int64_t turnEnds = 0;
     CatchCounts caught{};
     size_t counted = 0;
     const int64_t frames = FramesPerSeed(10000);
     for (int64_t frame = 1; frame <= frames; ++frame) {
-        thumb.Apply(services.input, scene);
+        if (frame >= turnEnds) {
+            thumbsTurn = !thumbsTurn;
+            turnEnds = frame + (thumbsTurn ? turns.Range(60, 400) : turns.Range(300, 900));
+        }
+        if (thumbsTurn)
+            thumb.Apply(services.input, scene);
+        else
+            player.Apply(scene.Time() + kFixedStep, services.input, scene);
         game.Step(kFixedStep);
         const auto& events = services.analytics->Events();
         const CatchCounts fresh =
