@@ -1,7 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/Game.h"
-#include "app/InputScript.h"
+#include "app/InputSource.h"
 #include "app/Signals.h"
 
 #include <chrono>
@@ -10,7 +10,7 @@
 
 namespace mm {
 
-void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script,
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script,
                  std::optional<int64_t> announce) {
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;

@@ -8,14 +8,14 @@
 namespace mm {
 
 class Game;
-class InputScript;
+class InputSource;
 
 inline constexpr float kFixedStep = 1.0f / 60.0f;
 
 // Steps until `frames` have run (forever when not given) or a stop signal arrives. Once frame
 // `announce` has run, prints "frame <announce> done" on standard output, so a test or a tool can wait
 // for the game instead of for the clock.
-void RunHeadless(Game& game, std::optional<int64_t> frames, InputScript* script,
+void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script,
                  std::optional<int64_t> announce = std::nullopt);
 
 }  // namespace mm

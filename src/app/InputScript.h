@@ -18,14 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/InputSource.h"
 #include "platform/Math.h"
 
 namespace mm {
 
-class Scene;
-class Input;
-
-class InputScript {
+class InputScript : public InputSource {
 public:
     struct Event {
         enum class Kind { Stick, StickOff, Press, Move, Release, Button, Screen } kind;
@@ -44,7 +42,7 @@ public:
     bool Check(const Scene& scene, std::string& error) const;
 
     // Feeds the events due by `time` into the input and presses buttons of the scene.
-    void Apply(double time, Input& input, Scene& scene);
+    void Apply(double time, Input& input, Scene& scene) override;
 
     const std::vector<Event>& Events() const { return events; }
 

@@ -19,8 +19,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--save", o.savePath, "The save file (default: " + DefaultSavePath() + ")");
     app.add_option("--dump-state", o.dumpStatePath,
                    "At exit, write the game's state as JSON to this file (- for stdout)");
-    app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
-        ->check(CLI::ExistingFile);
+    auto* script = app.add_option("--script", o.scriptPath, "Timed input to play (see the README)")
+                       ->check(CLI::ExistingFile);
+    app.add_flag("--bot", o.bot, "Let the bot play: it follows the tutorial's arrow, through input alone")
+        ->excludes(script);
     app.add_option("--record", o.recordPath,
                    "Write the input the game is fed (pointer, keys, a script or the bot) to this file as a "
                    "script, for --script to play back");

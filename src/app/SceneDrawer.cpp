@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/Portraits.h"
 #include "flow/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -138,9 +139,7 @@ private:
     void Mesh(const MeshRenderer& r) {
         if (!r.Visible())
             return;
-        MeshItem item;
-        item.world = UnitShape(r, item.primitive);
-        item.color = r.ShownMaterial().color;
+        MeshItem item = MeshItemOf(r);
         item.castsShadow = r.castsShadow;
         if (item.castsShadow)
             item.groundY = GroundBelow(Vec3(item.world[3]));
@@ -208,7 +207,12 @@ private:
         if (!Place(rect, canvas, at, scale))
             return;
         if (image && image->Enabled()) {
-            list.Add(ImageRect(*image, o, at));
+            const std::string_view sprite = Look(*image);
+            const auto portrait = PortraitIndex(sprite);
+            if (!portrait || NamesShape(sprite))
+                list.Add(ImageRect(*image, o, at));
+            if (portrait)
+                list.Add(PortraitRect(*image, o, at, *portrait));
             if (const size_t bar = image->sprite.name.find('|'); bar != std::string::npos)
                 list.Add(Caption(image->sprite.name.substr(bar + 1), at));
         }
@@ -216,28 +220,22 @@ private:
             list.Add(Label(*text, at, scale));
     }
 
-    static UiRect ImageRect(const Image& image, const GameObject& o, const Rect& at) {
-        UiRect r;
-        r.center = at.Center();
-        r.size = at.Size();
-        r.color = image.color;
-        // What follows a '|' is the picture's caption, not its look.
-        const std::string_view sprite =
-            std::string_view(image.sprite.name).substr(0, image.sprite.name.find('|'));
-        if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
-            r.shape = Shape::Circle;
-        else if (sprite.find("round") != std::string::npos)
-            r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
-        if (sprite.find("ring") != std::string::npos)
-            r.outline = std::min(r.size.x, r.size.y) * 0.12f;
-        // A picture may name its own colour last ("ball2 circle #4a8cff"), so that swapping the sprite
-        // alone shows another ball or kind; the image's alpha still fades it.
-        if (const size_t hash = sprite.rfind('#'); hash != std::string::npos && sprite.size() - hash == 7)
-            if (const auto own = ColorFromHex(std::string_view(sprite).substr(hash)))
-                r.color = {own->r * r.color.r, own->g * r.color.g, own->b * r.color.b, r.color.a};
-        // A locked picture is the shape's grey silhouette.
-        if (sprite.find("locked") != std::string::npos)
-            r.color = {0.42f, 0.44f, 0.5f, r.color.a};
+    // What follows a '|' is the picture's caption, not its look.
+    static std::string_view Look(const Image& image) {
+        return std::string_view(image.sprite.name).substr(0, image.sprite.name.find('|'));
+    }
+
+    static bool NamesShape(std::string_view sprite) {
+        return sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos ||
+               sprite.find("round") != std::string::npos;
+    }
+
+    static bool Pressed(const GameObject& o) {
+        const Button* button = Exact<Button>(o);
+        return button && button->pressed;
+    }
+
+    static void SetFill(const Image& image, UiRect& r) {
         switch (image.fillMethod) {
             case FillMethod::None:
                 break;
@@ -252,11 +250,51 @@ private:
                 break;
         }
         r.fillAmount = image.fillMethod == FillMethod::None ? 1 : image.FillAmount();
-        if (const Button* button = Exact<Button>(o); button && button->pressed) {
+    }
+
+    static UiRect ImageRect(const Image& image, const GameObject& o, const Rect& at) {
+        UiRect r;
+        r.center = at.Center();
+        r.size = at.Size();
+        r.color = image.color;
+        const std::string_view sprite = Look(image);
+        if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
+            r.shape = Shape::Circle;
+        else if (sprite.find("round") != std::string::npos)
+            r.cornerRadius = std::min(r.size.x, r.size.y) * 0.25f;
+        if (sprite.find("ring") != std::string::npos)
+            r.outline = std::min(r.size.x, r.size.y) * 0.12f;
+        // A picture may name its own colour last ("ball2 circle #4a8cff"), so that swapping the sprite
+        // alone shows another ball or kind; the image's alpha still fades it.
+        if (const size_t hash = sprite.rfind('#'); hash != std::string::npos && sprite.size() - hash == 7)
+            if (const auto own = ColorFromHex(std::string_view(sprite).substr(hash)))
+                r.color = {own->r * r.color.r, own->g * r.color.g, own->b * r.color.b, r.color.a};
+        // A locked picture is the shape's grey silhouette.
+        if (sprite.find("locked") != std::string::npos)
+            r.color = {0.42f, 0.44f, 0.5f, r.color.a};
+        SetFill(image, r);
+        if (Pressed(o)) {
             r.color.r *= 0.8f;
             r.color.g *= 0.8f;
             r.color.b *= 0.8f;
         }
+        return r;
+    }
+
+    // A portrait keeps its own colours (the image's colour is the shape's under it) and square
+    // shape; the image's alpha fades it. Locked, it is the model's dark silhouette.
+    static UiRect PortraitRect(const Image& image, const GameObject& o, const Rect& at, int picture) {
+        UiRect r;
+        r.center = at.Center();
+        r.size = Vec2(std::min(at.Size().x, at.Size().y));
+        r.picture = picture;
+        const float shade = Pressed(o) ? 0.8f : 1.0f;
+        r.color = {shade, shade, shade, image.color.a};
+        if (Look(image).find("locked") != std::string::npos) {
+            r.silhouette = true;
+            r.color = {0.2f, 0.22f, 0.28f, image.color.a};
+        }
+        SetFill(image, r);
         return r;
     }
 
@@ -301,6 +339,13 @@ private:
 };
 
 }  // namespace
+
+MeshItem MeshItemOf(const MeshRenderer& renderer) {
+    MeshItem item;
+    item.world = UnitShape(renderer, item.primitive);
+    item.color = renderer.ShownMaterial().color;
+    return item;
+}
 
 ViewCamera DefaultCamera() {
     ViewCamera camera;

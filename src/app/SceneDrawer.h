@@ -7,12 +7,17 @@
 
 namespace mm {
 
+class MeshRenderer;
 class Scene;
 
 // The camera's resting framing when the scene has none: above and behind the origin, looking down.
 ViewCamera DefaultCamera();
 
-// Clears `list` and fills it for a screen of `size` pixels.
+// A renderer's shape as the renderer draws it, in the colour it shows; no shadow.
+MeshItem MeshItemOf(const MeshRenderer& renderer);
+
+// Clears `list` and fills it for a screen of `size` pixels. A UI image whose sprite names a
+// portrait (app/Portraits.h) shows that picture, over the shape the sprite also names if any.
 void DrawScene(const Scene& scene, Vec2 size, DrawList& list);
 
 }  // namespace mm

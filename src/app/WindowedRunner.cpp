@@ -8,8 +8,9 @@
 #include "app/FrameOverlay.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
+#include "app/InputSource.h"
 #include "app/PointerTracker.h"
+#include "app/Portraits.h"
 #include "app/SceneDrawer.h"
 #include "app/Signals.h"
 #include "render/Renderer.h"
@@ -46,6 +47,11 @@ bool RunWindowed(Game& game, Window& window, Renderer& renderer, const WindowedR
     uint32_t touchFinger = 0;
     bool touching = false;
     bool quit = false;
+
+    // The UI's pictures of monsters and balls, drawn once from their models; without them the UI
+    // still shows the shapes under them.
+    if (std::string why; !renderer.BakePictures(PortraitViews(scene), why))
+        game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
 
     // Window points (origin top-left) to drawable pixels (origin bottom-left).
     const auto toPixels = [&](float x, float y) {

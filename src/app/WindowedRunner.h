@@ -10,7 +10,7 @@
 namespace mm {
 
 class Game;
-class InputScript;
+class InputSource;
 class Renderer;
 class Window;
 
@@ -20,7 +20,7 @@ struct WindowedRun {
     std::optional<int64_t> frames;  // stop after this many (forever when not given)
     // When set: fixed 1/60 s steps with no waiting, and the last frame saved here as PNG.
     std::string screenshotPath;
-    InputScript* script = nullptr;  // replaces the mouse, touch and keys when given
+    InputSource* script = nullptr;  // a script or the bot; replaces the mouse, touch and keys when given
 };
 
 // False with `error` set when the screenshot cannot be written. Esc, closing the window or a stop

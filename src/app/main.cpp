@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
@@ -75,12 +76,15 @@ int main(int argc, char** argv) {
     }
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
+    std::optional<Bot> bot;
+    if (options.bot)
+        bot.emplace();
+    InputSource* source = script ? static_cast<InputSource*>(&*script) : bot ? &*bot : nullptr;
     bool ran = true;
     if (renderer) {
-        ran = RunWindowed(game, *window, *renderer,
-                          {options.frames, options.screenshotPath, script ? &*script : nullptr}, error);
+        ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
     } else {
-        RunHeadless(game, options.frames, script ? &*script : nullptr, options.announceFrame);
+        RunHeadless(game, options.frames, source, options.announceFrame);
     }
     game.Shutdown();
     renderer.reset();
@@ -90,10 +94,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!options.dumpStatePath.empty() &&
-        !WriteStateDump(DumpState(game.GetScene(), game.GetServices()), options.dumpStatePath, error)) {
-        std::cerr << error << '\n';
-        return 1;
+    if (!options.dumpStatePath.empty()) {
+        nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
+        if (bot)
+            state["bot"] = bot->Report();
+        if (!WriteStateDump(state, options.dumpStatePath, error)) {
+            std::cerr << error << '\n';
+            return 1;
+        }
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "flow/ShowerByProximity.h"
+#include "flow/TutorialArrowController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -32,6 +33,7 @@ namespace mm {
 void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<GameManager>());
     registry.Add(TypeOf<EmptyPlotController>());
+    registry.Add(TypeOf<TutorialArrowController>());
     registry.Add(TypeOf<MainCharacterController>());
     registry.Add(TypeOf<RotatorController>());
     registry.Add(TypeOf<RotatorUI>());

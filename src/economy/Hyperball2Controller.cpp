@@ -75,6 +75,8 @@ void Hyperball2Controller::IncBalls() {
     HapticFeedback::HapticFeedbackAndroid();
     if (GameObject* b = button.Get())
         stock.Punch(*b, 1);
+    if (GameManager* manager = GameManager::instance)
+        manager->AdvanceTutorial(TutorialEvent::Level2BallBought);
 }
 
 void Hyperball2Controller::RemoveBalls(int price) {

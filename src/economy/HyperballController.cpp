@@ -73,6 +73,8 @@ void HyperballController::IncBalls() {
         HapticFeedback::HapticFeedbackAndroid();
         if (GameObject* b = button.Get())
             stock.Punch(*b, 0.2f);
+        if (GameManager* manager = GameManager::instance)
+            manager->AdvanceTutorial(TutorialEvent::Level1BallBought);
     }
     // The hint goes once another ball could not be paid for.
     if (coins - kPrice < kPrice)

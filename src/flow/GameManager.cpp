@@ -1,7 +1,7 @@
 #include "flow/GameManager.h"
 
-#include <span>
 #include <cassert>
+#include <span>
 
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
@@ -20,16 +20,6 @@
 namespace mm {
 
 namespace {
-
-// The object at child indices `path` below `from`, or nullptr.
-const GameObject* ChildAt(const GameObject* from, std::span<const int> path) {
-    for (int index : path) {
-        if (!from)
-            return nullptr;
-        from = from->Child(index);
-    }
-    return from;
-}
 
 // "the selling area (Map, child 0/2/4)"
 std::string Named(const GameObject& map, std::string_view what, std::span<const int> path) {
@@ -101,18 +91,18 @@ std::string TutorialTargetsRule(const GameManager& g) {
         {"plot 1's field", names::kPlot1Field, ""},
     };
     for (const Target& t : targets) {
-        const GameObject* o = ChildAt(map, t.path);
+        const GameObject* o = g.MapChild(t.path);
         if (!o)
             return Named(*map, t.what, t.path) + " is missing";
         if (!t.tag.empty() && o->tag != t.tag)
             return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
                    std::string(t.tag) + "\"";
     }
-    const GameObject* bridge = ChildAt(map, names::kPlot1Bridge);
+    const GameObject* bridge = g.MapChild(names::kPlot1Bridge);
     if (!bridge || bridge->name != names::kBridge)
         return "plot 1's child " + std::to_string(names::kPlotBridge) + " is not its \"" +
                std::string(names::kBridge) + "\"";
-    if (!ChildAt(map, names::kPlot1Price))
+    if (!g.MapChild(names::kPlot1Price))
         return Named(*map, "plot 1's first price marker", names::kPlot1Price) + " is missing";
     return {};
 }
@@ -186,7 +176,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-    SeeIfTutorialShouldStart();
+    AdvanceTutorial(TutorialEvent::Launch);
     if (MainCharacterController::instance && MainCharacterController::instance->onlyeBall)
         ResetDex();
     PopulateMap();
@@ -200,9 +190,7 @@ bool GameManager::AmITutorial() const {
 void GameManager::SeeIfTutorialShouldStart() {
     if (!AmITutorial())
         return;
-    if (MainCharacterController::instance)
-        if (GameObject* arrow = MainCharacterController::instance->arrow.Get())
-            arrow->SetActive(true);
+    PointArrowAt(TutorialState::CatchAtStart, false, false);
     Store& store = *Services::Get().store;
     store.SetInt(keys::kCoins, 0);
     if (CoinNumberController* coins = CoinNumberController::instance)
@@ -248,7 +236,15 @@ bool GameManager::SeeIfItFirstTime(int index) {
         if (GameObject* badge = button->Child(0))
             badge->SetActive(true);
     alreadyCaught[index] = true;
+    AdvanceTutorial(TutorialEvent::FirstCatch, index);
     return true;
+}
+
+GameObject* GameManager::MapChild(std::span<const int> path) const {
+    GameObject* at = map.Get();
+    for (int index : path)
+        at = at ? at->Child(index) : nullptr;
+    return at;
 }
 
 GameObject* GameManager::Plot(int index) const {
@@ -341,6 +337,7 @@ void GameManager::CreateMegaLockedPlot(int index) {
 }
 
 void GameManager::CreateThePlot(int index) {
+    AdvanceTutorial(TutorialEvent::PlotOpened, index);
     GameObject* plot = Plot(index);
     if (!plot)
         return;

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "flow/GameMegaDatabase.h"
+#include "flow/TutorialTable.h"
 #include "platform/Behaviour.h"
 
 namespace mm {
+
+class TutorialArrowController;
 
 class GameManager : public BehaviourOf<GameManager> {
 public:
@@ -64,6 +68,25 @@ public:
     void ActivateCrops();
     void ActivateCoins();
 
+    // --- the tutorials (GameManagerTutorial.cpp) ---
+    // Something happened that a tutorial may move on from: the first transition of the table for
+    // `event` whose guard holds fires. `argument` is the kind caught or the plot opened.
+    void AdvanceTutorial(TutorialEvent event, int argument = 0);
+    void TutorialSellingPhase();
+    void TutorialUnlockingPhase();
+    void TutorialCatchingPhase();
+    void TutorialBuyngPhase();
+    void TutorialSecondSellingPhase();
+    void FinishTutorial();
+    void FinishMiniTutorialLvl2();
+    // Counts a capture made during the tutorial.
+    void IncMonsters();
+    bool CheckIfFirstTimeCatchingTier2Monster() const;
+    // The main tutorial's state, read from the flag and the arrow's target.
+    TutorialState CurrentTutorialState() const;
+    // The object at a child path under `map` (the paths of SceneNames.h), or nullptr.
+    GameObject* MapChild(std::span<const int> path) const;
+
 private:
     static void DescribeSelling(TypeBuilder<GameManager>& t);
     static void DescribePanels(TypeBuilder<GameManager>& t);
@@ -72,6 +95,13 @@ private:
     void FinishHyperballPopUo();
     void DeactivateChildren();
 
+    struct TutorialTransition;
+    static std::span<const TutorialTransition> TutorialTransitions();
+    // Shows the arrow pointing at the target of `state`. `ready` sets canI, as every phase but the
+    // first does; `showPointer` shows its child 0, as the two selling phases do.
+    void PointArrowAt(TutorialState state, bool ready, bool showPointer);
+    // Both tutorials end with the arrow hidden and back at rest on the character.
+    void PutArrowAway();
     void SeeIfTutorialShouldStart();
     void ResetDex();
     void PopulateDex();

@@ -74,6 +74,7 @@ Routine GameManager::MakeIncCoins() {
             }
         }
     }
+    AdvanceTutorial(TutorialEvent::SaleEnded);
     ++timesSold;
     co_await Wait{kBetweenMonsters};
 }

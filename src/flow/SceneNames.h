@@ -12,6 +12,11 @@ namespace mm::names {
 inline constexpr int kKinds = 14;
 inline constexpr int kFirstTier2Kind = 4;
 
+// The templates the UI's pictures are drawn from: "Monster 3", "Ball Lvl1".
+inline constexpr std::string_view kMonsterTemplatePrefix = "Monster ";
+inline constexpr std::string_view kBallTemplatePrefix = "Ball Lvl";
+inline constexpr int kBallLevels = 2;
+
 // --- tags ---
 inline constexpr std::string_view kPlayerTag = "Player";
 inline constexpr std::string_view kMonsterTag = "Monster";

@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
+#include "flow/TutorialArrowController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
@@ -303,10 +304,12 @@ void CreatureController::FinishCapture() {
     if (MonsterSpawner* spawner = MonsterSpawner::Of(Object()))
         spawner->DecCreaturesSpawned();
     GameManager* manager = GameManager::instance;
-    if (manager && manager->AmITutorial() && hero)
-        if (GameObject* arrow = hero->arrow.Get())
-            if (GameObject* pointer = arrow->Child(0))
+    if (manager && manager->AmITutorial())
+        if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter()) {
+            arrow->StopCanI();
+            if (GameObject* pointer = arrow->Object().Child(0))
                 pointer->SetActive(false);
+        }
     if (manager && manager->SeeIfItFirstTime(myIndex))
         manager->ActivateCreaturePopUp(myIndex);
     Services::Get().analytics->Send("Caught Monster Number " + std::to_string(myIndex));

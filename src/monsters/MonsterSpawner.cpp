@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
+#include "flow/TutorialArrowController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "platform/Collider.h"
@@ -154,6 +155,8 @@ bool MonsterSpawner::TutorialGateOpen() const {
 }
 
 void MonsterSpawner::ShakeAPatch() {
+    if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter())
+        arrow->StartCanI();
     Random& random = Services::Get().random;
     const GameObject* row = Object().Child(random.Range(kFirstRow, kRowsEnd));
     GameObject* patch = row ? row->Child(random.Range(kFirstPatch, kPatchesEnd)) : nullptr;

@@ -132,14 +132,16 @@ void MainCharacterController::StartTheCapture(GameObject& monster) {
         CaptureFraming();
 }
 
-bool MainCharacterController::CanThrowBall(int creatureIndex, [[maybe_unused]] bool checking) {
+bool MainCharacterController::CanThrowBall(int creatureIndex, bool checking) {
     const int level1 = Level1Balls();
     const int level2 = Level2Balls();
     bool result = false;
     if (creatureIndex >= names::kFirstTier2Kind) {
         ballIndex = kLevel2;
         result = level2 > 0;
-        // The level-2 ball tutorial's hook belongs here, for checking presses only.
+        // A refused press may start the level-2 ball tutorial.
+        if (level2 <= 0 && checking && GameManager::instance)
+            GameManager::instance->AdvanceTutorial(TutorialEvent::Tier2Refused);
     } else if (level1 > 0) {
         ballIndex = kLevel1;
         result = true;
@@ -248,6 +250,8 @@ Routine MainCharacterController::StartCatchingMonsterRoutine(ObjectRef ball, Obj
 }
 
 void MainCharacterController::CaptureMonster(int index) {
+    if (InTutorial())
+        GameManager::instance->IncMonsters();
     if (CreatureController* creature = Creature(currentMonster))
         creature->TurnIndicatorOnOff(false);
     CropCountersController* counters = CropCountersController::instance;

@@ -65,6 +65,10 @@ struct UiRect {
     float fillAmount = 1;
     // World-space UI: when set, `center` is an offset in pixels from where this point appears.
     std::optional<Vec3> anchor;
+    // Set: one of the renderer's baked pictures fills the rectangle instead of a flat shape, its
+    // own colours multiplied by `color`; a silhouette keeps only its outline, filled with `color`.
+    std::optional<int> picture;
+    bool silhouette = false;
 };
 
 enum class Align { Start, Center, End };  // left/bottom, centre, right/top

@@ -103,6 +103,7 @@ void main() {
 // Shapes: vLocal is pixels from the centre, vShape = (half width, half height, corner radius, 0),
 // vExtra = (fill amount, fill mode, outline width, 0).
 // Glyphs: vLocal is the atlas position, vShape = (0, outline in field units, 0, 2), vExtra = outline colour.
+// Pictures: as shapes, with vShape.w = 1 (3 for a silhouette) and vExtra.w the picture's cell.
 // Output is premultiplied.
 constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
@@ -110,10 +111,12 @@ in vec4 vColor;
 in vec4 vShape;
 in vec4 vExtra;
 uniform sampler2D uFont;
+uniform sampler2D uPictures;
+uniform float uPictureColumns;
 out vec4 fragColor;
 const float kTurn = 6.2831853;
 void main() {
-    if (vShape.w > 1.5) {
+    if (vShape.w > 1.5 && vShape.w < 2.5) {
         float field = texture(uFont, vLocal).r;
         float w = max(fwidth(field) * 0.5, 1e-4);
         float fill = smoothstep(0.5 - w, 0.5 + w, field);
@@ -138,6 +141,14 @@ void main() {
         coverage *= clamp(amount * 2.0 * h.x - (vLocal.x + h.x) + 0.5, 0.0, 1.0);
     } else if (mode == 3) {
         coverage *= clamp(amount * 2.0 * h.y - (vLocal.y + h.y) + 0.5, 0.0, 1.0);
+    }
+    if (vShape.w > 0.5) {
+        // The baked pictures hold premultiplied colour over a transparent background.
+        vec2 cell = vec2(mod(vExtra.w, uPictureColumns), floor(vExtra.w / uPictureColumns));
+        vec4 texel = texture(uPictures, (cell + clamp(vLocal / (2.0 * h) + 0.5, 0.0, 1.0)) / uPictureColumns);
+        vec4 shown = vShape.w > 2.5 ? vec4(vColor.rgb, 1.0) * texel.a : texel * vec4(vColor.rgb, 1.0);
+        fragColor = shown * vColor.a * coverage;
+        return;
     }
     fragColor = vec4(vColor.rgb, 1.0) * vColor.a * coverage;
 }
@@ -177,6 +188,22 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
     return planes;
 }
 
+// A square RGBA8 image at half its size, each pixel the mean of the four it covers.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
+    const size_t half = static_cast<size_t>(side) / 2, stride = static_cast<size_t>(side) * 4;
+    std::vector<uint8_t> out(half * half * 4);
+    uint8_t* to = out.data();
+    for (size_t y = 0; y < half; ++y) {
+        const uint8_t* low = pixels.data() + 2 * y * stride;
+        const uint8_t* high = low + stride;
+        for (size_t i = 0; i < half * 4; ++i) {
+            const size_t from = i / 4 * 8 + i % 4;
+            *to++ = static_cast<uint8_t>((low[from] + low[from + 4] + high[from] + high[from + 4] + 2) / 4);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // [SECTION] GL objects
@@ -193,6 +220,7 @@ struct Renderer::State {
         for (GLuint b : {instanceBuffer, quadBuffer, blobBuffer, uiBuffer})
             gl.DeleteBuffers(1, &b);
         gl.DeleteTextures(1, &fontTexture);
+        gl.DeleteTextures(1, &pictureTexture);
     }
 
     bool Build(std::string& error);
@@ -210,6 +238,8 @@ struct Renderer::State {
     GLuint shadowVao = 0, quadBuffer = 0, blobBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint fontTexture = 0;
+    GLuint pictureTexture = 0;  // made when pictures are baked
+    int pictureCount = 0;
     Font font{BakedGameFont()};
 
     // Kept between frames so a steady scene allocates nothing.
@@ -306,6 +336,8 @@ bool Renderer::State::Build(std::string& error) {
     meshProgram.Use();
     uiProgram.Use();
     gl.Uniform1i(uiProgram.Uniform("uFont"), 0);
+    gl.Uniform1i(uiProgram.Uniform("uPictures"), 1);
+    gl.Uniform1f(uiProgram.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -355,19 +387,14 @@ std::vector<uint8_t> Renderer::ReadPixels(Vec2 size) const {
     return pixels;
 }
 
-void Renderer::Draw(const DrawList& list, Vec2 size) {
-    const DriverAllocations driver;  // the driver compiles shader variants at first use
-    State& s = *state;
-    const GlApi& gl = s.gl;
-    stats = {};
-    gl.Viewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
-    gl.ClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (size.x < 1 || size.y < 1)
-        return;
+namespace {
 
-    // [SECTION] 3D: culling, batching, instanced draws, blob shadows
+// [SECTION] 3D: culling, batching, instanced draws, blob shadows
+
+// The lit meshes and their shadows, into the bound framebuffer's viewport of `size` pixels. Returns the
+// view's clip matrix, and leaves blending on and depth writes off for what is drawn over them.
+Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::Stats& stats) {
+    const GlApi& gl = s.gl;
     const Mat4 viewProjection = ViewProjection(list.camera, size.x / size.y);
     const auto planes = FrustumPlanes(viewProjection);
     const Vec3 eye = list.camera.position;
@@ -415,19 +442,19 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
 
     // Near to far, so the depth test spares the hidden pixels; blended items far to near.
     s.instances.clear();
-    std::array<std::pair<size_t, size_t>, State::kMeshKinds> ranges{};
-    for (int k = 0; k < State::kMeshKinds; ++k) {
+    std::array<std::pair<size_t, size_t>, Renderer::State::kMeshKinds> ranges{};
+    for (int k = 0; k < Renderer::State::kMeshKinds; ++k) {
         auto& bucket = s.opaque[k];
         std::sort(bucket.begin(), bucket.end(),
                   [](const auto& a, const auto& b) { return a.depth < b.depth; });
         ranges[k] = {s.instances.size(), bucket.size()};
-        for (const State::Seen& seen : bucket)
+        for (const Renderer::State::Seen& seen : bucket)
             s.instances.push_back({seen.item->world, seen.item->color});
     }
     std::sort(s.transparent.begin(), s.transparent.end(),
               [](const auto& a, const auto& b) { return a.depth > b.depth; });
     const size_t firstTransparent = s.instances.size();
-    for (const State::Seen& seen : s.transparent)
+    for (const Renderer::State::Seen& seen : s.transparent)
         s.instances.push_back({seen.item->world, seen.item->color});
     stats.meshesDrawn = static_cast<int>(s.instances.size());
 
@@ -454,7 +481,7 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
                                  static_cast<GLsizei>(count));
         ++stats.drawCalls;
     };
-    for (int k = 0; k < State::kMeshKinds; ++k)
+    for (int k = 0; k < Renderer::State::kMeshKinds; ++k)
         if (ranges[k].second)
             drawRun(k, ranges[k].first, ranges[k].second);
 
@@ -487,6 +514,101 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             }
         }
     }
+    return viewProjection;
+}
+
+}  // namespace
+
+bool Renderer::BakePictures(const std::vector<DrawList>& views, std::string& error) {
+    const DriverAllocations driver;
+    State& s = *state;
+    const GlApi& gl = s.gl;
+    constexpr size_t kCells = kPictureColumns * kPictureColumns;
+    if (views.size() > kCells) {
+        error = std::to_string(views.size()) + " pictures to bake, room for " + std::to_string(kCells);
+        return false;
+    }
+    const GLsizei side = kPictureSize * kPictureColumns;
+    if (!s.pictureTexture) {
+        gl.GenTextures(1, &s.pictureTexture);
+        gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Shown smaller than baked almost everywhere: the mipmaps smooth their edges.
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    GLint screen = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    GLuint frame = 0, depth = 0;
+    gl.GenFramebuffers(1, &frame);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frame);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
+    gl.GenRenderbuffers(1, &depth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        gl.Viewport(0, 0, side, side);
+        gl.ClearColor(0, 0, 0, 0);
+        gl.DepthMask(GL_TRUE);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // One pass over the atlas: each view in its own cell, which its viewport keeps it inside.
+        Stats ignored;
+        for (size_t i = 0; i < views.size(); ++i) {
+            const auto column = static_cast<GLint>(i % kPictureColumns),
+                       row = static_cast<GLint>(i / kPictureColumns);
+            gl.Viewport(column * kPictureSize, row * kPictureSize, kPictureSize, kPictureSize);
+            DrawWorld(s, views[i], Vec2(kPictureSize), ignored);
+            gl.DepthMask(GL_TRUE);
+        }
+    }
+    // The smaller levels from a read-back: a software driver makes them on the CPU anyway, and far
+    // slower through GL the first time.
+    gl.DeleteRenderbuffers(1, &depth);
+    std::vector<uint8_t> level;
+    if (complete) {
+        level.resize(static_cast<size_t>(side) * side * 4);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.ReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    gl.DeleteFramebuffers(1, &frame);
+    if (!complete) {
+        error = "the GL driver cannot draw into a picture texture";
+        return false;
+    }
+    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint n = 1, size = side; size > 1; ++n, size /= 2) {
+        level = HalfSize(level, size);
+        gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size / 2, size / 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      level.data());
+    }
+    if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while baking pictures";
+        return false;
+    }
+    s.pictureCount = static_cast<int>(views.size());
+    return true;
+}
+
+void Renderer::Draw(const DrawList& list, Vec2 size) {
+    const DriverAllocations driver;  // the driver compiles shader variants at first use
+    State& s = *state;
+    const GlApi& gl = s.gl;
+    stats = {};
+    gl.Viewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    gl.ClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (size.x < 1 || size.y < 1)
+        return;
+
+    const Mat4 viewProjection = DrawWorld(s, list, size, stats);
 
     // [SECTION] UI: shapes and text
     s.uiVertices.clear();
@@ -514,13 +636,18 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             const auto offset = anchorOffset(r.anchor);
             if (!offset || r.color.a <= 0 || (r.fill != Fill::Full && r.fillAmount <= 0))
                 continue;
+            const bool picture = r.picture.has_value();
+            if (picture && (*r.picture < 0 || *r.picture >= s.pictureCount))
+                continue;  // not baked: nothing to show
             const Vec2 half = glm::abs(r.size) * 0.5f;
             const Vec2 pad = half + 1.0f;  // room for the antialiased edge
             const Vec2 centre = r.center + *offset;
             const float radius = r.shape == Shape::Circle ? 1e6f : r.cornerRadius;
             const float amount = r.fill == Fill::Full ? 1 : std::clamp(r.fillAmount, 0.0f, 1.0f);
-            quad(centre - pad, centre + pad, -pad, pad, r.color, Vec4(half, radius, 0),
-                 Vec4(amount, static_cast<float>(r.fill), r.outline, 0));
+            const float kind = picture ? (r.silhouette ? 3 : 1) : 0;
+            quad(centre - pad, centre + pad, -pad, pad, r.color, Vec4(half, picture ? 0 : radius, kind),
+                 Vec4(amount, static_cast<float>(r.fill), r.outline,
+                      picture ? static_cast<float>(*r.picture) : 0));
         } else {
             const UiText& t = list.texts[entry.index];
             const auto offset = anchorOffset(t.anchor);
@@ -541,6 +668,8 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         s.uiProgram.Use();
         gl.Uniform2f(s.uiProgram.Uniform("uScreen"), size.x, size.y);
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, s.fontTexture);
         gl.BindVertexArray(s.uiVao);

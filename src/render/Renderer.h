@@ -21,6 +21,13 @@ public:
 
     // Into the default framebuffer, of `size` pixels.
     void Draw(const DrawList& list, Vec2 size);
+
+    // Draws each view's meshes (through its camera, in its light; the sky is left out) into a
+    // square picture with a transparent background, picture i for UiRect::picture i. At most
+    // kPictureColumns² pictures, kPictureSize pixels across; false with `error` set.
+    bool BakePictures(const std::vector<DrawList>& views, std::string& error);
+    static constexpr int kPictureSize = 256;
+    static constexpr int kPictureColumns = 4;
     // The last drawn frame, RGBA8 with the top row first (as image files store it).
     std::vector<uint8_t> ReadPixels(Vec2 size) const;
     // Waits until the GPU has finished, so a timing holds the whole frame.

@@ -2,6 +2,7 @@
 
 #include "app/SceneDrawer.h"
 #include "platform/BoxCollider.h"
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -149,6 +150,50 @@ TEST(SceneDrawer, ASpriteCaptionIsDrawnOnItsPicture) {
     EXPECT_EQ(list.texts[1].text, "???");
     EXPECT_LT(list.rects[1].color.r, 0.5f) << "locked";
     EXPECT_EQ(list.ui[1].kind, UiItem::Kind::Text) << "the caption over its plate";
+}
+
+// A portrait alone is one square picture in its own colours; with a shape named too, it stands on
+// that shape in the image's colour. Locked, both turn grey and the picture a silhouette.
+TEST(SceneDrawer, APortraitSpriteDrawsItsPictureOverTheShapeItNames) {
+    const Color tint{0.5f, 1, 1, 0.6f};
+    const struct {
+        const char* sprite;
+        bool pressed;
+        bool backing;
+        int picture;
+        bool silhouette;
+        Color shown;  // the picture's colour
+    } cases[] = {
+        {"monster3 portrait", false, false, 3, false, {1, 1, 1, 0.6f}},
+        {"monster3 portrait circle", false, true, 3, false, {1, 1, 1, 0.6f}},
+        {"monster3 portrait locked circle", false, true, 3, true, {0.2f, 0.22f, 0.28f, 0.6f}},
+        {"ball2 portrait", true, false, 15, false, {0.8f, 0.8f, 0.8f, 0.6f}},
+    };
+    for (const auto& c : cases) {
+        DrawWorld w;
+        GameObject& o = w.Element("Picture", {120, 80}, {0, 0});
+        auto& image = o.AddBehaviour<Image>();
+        image.sprite.name = c.sprite;
+        image.color = tint;
+        o.AddBehaviour<Button>().pressed = c.pressed;
+        w.scene.Load();
+        w.Step();
+        const DrawList list = w.Draw();
+        ASSERT_EQ(list.rects.size(), c.backing ? 2u : 1u) << c.sprite;
+        const UiRect& picture = list.rects.back();
+        EXPECT_EQ(picture.picture, c.picture) << c.sprite;
+        EXPECT_EQ(picture.silhouette, c.silhouette) << c.sprite;
+        EXPECT_EQ(picture.size, Vec2(80, 80)) << c.sprite << ": square, as baked";
+        EXPECT_EQ(picture.center, list.rects.front().center) << c.sprite;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((&picture.color.r)[i], (&c.shown.r)[i], 1e-5f) << c.sprite << " channel " << i;
+        if (c.backing) {
+            EXPECT_FALSE(list.rects[0].picture.has_value());
+            EXPECT_EQ(list.rects[0].shape, Shape::Circle);
+            EXPECT_EQ(list.rects[0].color.r == tint.r, !c.silhouette)
+                << c.sprite << ": tinted, or grey when locked";
+        }
+    }
 }
 
 }  // namespace

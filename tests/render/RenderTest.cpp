@@ -7,13 +7,14 @@
 
 #include <SDL.h>
 
-#include "support/GameProcess.h"
 #include "app/Game.h"
+#include "app/Portraits.h"
 #include "app/WindowedRunner.h"
 #include "platform/Behaviour.h"
 #include "render/Meshes.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "support/GameProcess.h"
 
 namespace mm::test {
 namespace {
@@ -338,6 +339,83 @@ TEST_F(RenderTest, TheWindowedRunnerStopsWhenTheWindowCloses) {
     ASSERT_TRUE(RunWindowed(game, *window, *renderer, {100, "", nullptr}, error)) << error;
     EXPECT_EQ(game.GetScene().FrameCount(), 0);
     game.Shutdown();
+}
+
+// The shipped models baked into pictures and drawn as the UI names them: kind 0 and kind 5 as they
+// are, kind 0 locked, and a picture that was not baked.
+TEST_F(RenderTest, PortraitsShowTheirModelOnATransparentBackgroundAndLockedOnesAreSilhouettes) {
+    Game game(GameOptions());
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    std::vector<DrawList> views = PortraitViews(game.GetScene());
+    ASSERT_EQ(views.size(), 16u) << "14 kinds and 2 balls";
+    views.resize(6);
+    ASSERT_TRUE(renderer->BakePictures(views, error)) << error;
+
+    const Color silhouette{1, 0.9f, 0.1f, 1};
+    DrawList list;
+    list.sky = {0.2f, 0.4f, 0.8f, 1};
+    constexpr int kSide = 90;
+    const auto portrait = [&](Vec2 centre, int picture, bool locked, Color color) {
+        UiRect r = Rect(centre, Vec2(kSide), Shape::Rect, 0, 0, color);
+        r.picture = picture;
+        r.silhouette = locked;
+        list.Add(r);
+    };
+    const Vec2 kind0{50, 240}, kind5{150, 240}, locked0{50, 100}, unbaked{150, 100};
+    portrait(kind0, 0, false, {1, 1, 1, 1});
+    portrait(kind5, 5, false, {1, 1, 1, 1});
+    portrait(locked0, 0, true, silhouette);
+    portrait(unbaked, 7, false, {1, 1, 1, 1});
+    Render(list);
+
+    // Offsets from a picture's bottom-left corner, over the whole picture.
+    const auto each = [&](Vec2 centre, auto&& visit) {
+        const int x0 = static_cast<int>(centre.x) - kSide / 2, y0 = static_cast<int>(centre.y) - kSide / 2;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                visit(x, y, At(x0 + x, y0 + y));
+    };
+    const auto covered = [&](Vec2 centre) {
+        int n = 0;
+        each(centre, [&](int, int, Rgba p) { n += !Near(p, list.sky, 8); });
+        return n;
+    };
+    const int area = kSide * kSide;
+    for (Vec2 centre : {kind0, kind5, locked0}) {
+        EXPECT_GT(covered(centre), area / 8) << "the model shows at " << centre.x << "," << centre.y;
+        each(centre, [&](int x, int y, Rgba p) {
+            if ((x < 3 || x >= kSide - 3) && (y < 3 || y >= kSide - 3)) {
+                EXPECT_TRUE(Near(p, list.sky)) << "the corners are see-through: " << p;
+            }
+        });
+    }
+    EXPECT_EQ(covered(unbaked), 0) << "a picture that was not baked draws nothing";
+
+    int differing = 0;
+    each(kind0, [&](int x, int y, Rgba p) {
+        const Rgba q =
+            At(static_cast<int>(kind5.x) - kSide / 2 + x, static_cast<int>(kind5.y) - kSide / 2 + y);
+        differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+    });
+    EXPECT_GT(differing, area / 10) << "two kinds, two pictures";
+
+    // Locked: the same outline, in the one colour, no eyes or belly; its rim blends with the sky.
+    const int outline = covered(kind0), locked = covered(locked0);
+    EXPECT_NEAR(locked, outline, outline / 50);
+    int solid = 0, detailed = 0;
+    each(locked0, [&](int, int, Rgba p) {
+        solid += Near(p, silhouette, 8);
+        const float t = static_cast<float>(p.r - 51) / (255 - 51);  // from the sky's red to the colour's
+        detailed +=
+            std::abs(p.g - (102 + t * (230 - 102))) > 10 || std::abs(p.b - (204 + t * (26 - 204))) > 10;
+    });
+    EXPECT_GT(solid, locked / 2);
+    EXPECT_EQ(detailed, 0) << "only the sky and the silhouette's colour, mixed at the rim";
+
+    std::vector<DrawList> tooMany(17);
+    EXPECT_FALSE(renderer->BakePictures(tooMany, error));
+    EXPECT_EQ(error, "17 pictures to bake, room for 16");
 }
 
 TEST(Meshes, EveryTriangleIsWoundOutward) {
