@@ -1,7 +1,6 @@
-// A frame of the shipped game while it is played (the meadow player of the long test runs walks,
-// catches, sells and pays), alone, with coins kept in flight, and on generated maps of many open
-// plots with their fields spawning: the median and 99th percentile of logic, physics and tweens,
-// and their share of a 16.7 ms frame.
+// A frame of the shipped game while the bot plays it (it walks, catches, sells and pays), alone, with coins
+// kept in flight, and on generated maps of many open plots with their fields spawning: the median and 99th
+// percentile of logic, physics and tweens, and their share of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,11 +10,11 @@
 #include <vector>
 
 #include "ShippedGame.h"
+#include "app/Bot.h"
 #include "economy/CoinParticleController.h"
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
 #include "platform/RigidBody.h"
-#include "support/MeadowPlayer.h"
 
 namespace mm {
 namespace {
@@ -47,18 +46,16 @@ void MeasureFrames(benchmark::State& state, Frame&& frame) {
     MeasureFrames(state, frame, [] {});
 }
 
-// The shipped game after its tutorial, played.
+// The shipped game from a new installation, the bot playing the tutorial and on.
 struct PlayedGame {
-    explicit PlayedGame(const std::string& scene = {}) : shipped(scene), player(1) {
-        shipped.game->GetServices().store->SetInt(keys::kTutorial, 0);
-    }
+    explicit PlayedGame(const std::string& scene = {}) : shipped(scene) {}
     void Frame() {
         Scene& scene = shipped.game->GetScene();
-        player.Apply(scene.Time() + 1.0 / 60, shipped.game->GetServices().input, scene);
+        bot.Apply(scene.Time() + 1.0 / 60, shipped.game->GetServices().input, scene);
         shipped.game->Step(1.0f / 60);
     }
     bench::ShippedGame shipped;
-    test::MeadowPlayer player;
+    Bot bot;
 };
 
 void BM_PlayedGame(benchmark::State& state) {
@@ -130,6 +127,7 @@ std::string GeneratedMap(int plots) {
 void BM_GeneratedMapFrame(benchmark::State& state) {
     const int plots = static_cast<int>(state.range(0));
     PlayedGame played(GeneratedMap(plots));
+    played.shipped.game->GetServices().store->SetInt(keys::kTutorial, 0);
     GameManager& manager = *GameManager::instance;
     for (int plot = 1; plot < manager.map->ChildCount(); ++plot)
         manager.CreateThePlot(plot);

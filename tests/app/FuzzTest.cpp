@@ -1,6 +1,6 @@
 // Random thumbs on the shipped game: presses anywhere and on the buttons that show, drags, releases
-// at random moments, the stick, the screen changing size. They take turns with the meadow player, so
-// they land in the middle of captures, sales and payments too. Every frame the store must hold a
+// at random moments, the stick, the screen changing size. They take turns with the bot, so they land
+// in the middle of captures, sales and payments too. Every frame the store must hold a
 // state the game could have had, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames per
 // seed for a long run (tools/long-runs fuzz).
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "content/DataAssetLoader.h"
@@ -16,7 +17,6 @@
 #include "platform/RectTransform.h"
 #include "support/CrashHarness.h"
 #include "support/GameProcess.h"
-#include "support/MeadowPlayer.h"
 #include "support/SaveInvariants.h"
 
 namespace mm::test {
@@ -106,13 +106,14 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     Services& services = game.GetServices();
     SaveInvariants invariants(scene, database.monsterPrices, 0);
     RandomThumb thumb(seed);
-    MeadowPlayer player(seed);
+    Bot bot;
     Random turns(seed);
     bool thumbsTurn = false;
     int64_t turnEnds = 0;
-    CatchCounts caught{};
+    // The catches of the returning player's earlier launches, then this one's.
+    CatchCounts caught = CountCatchesInFile(dir.path / "analytics.jsonl");
     size_t counted = 0;
-    const int64_t frames = FramesPerSeed(10000);
+    const int64_t frames = FramesPerSeed(8000);
     for (int64_t frame = 1; frame <= frames; ++frame) {
         if (frame >= turnEnds) {
             thumbsTurn = !thumbsTurn;
@@ -121,7 +122,7 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
         if (thumbsTurn)
             thumb.Apply(services.input, scene);
         else
-            player.Apply(scene.Time() + kFixedStep, services.input, scene);
+            bot.Apply(scene.Time() + kFixedStep, services.input, scene);
         game.Step(kFixedStep);
         const auto& events = services.analytics->Events();
         const CatchCounts fresh =

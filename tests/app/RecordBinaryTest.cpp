@@ -1,5 +1,5 @@
 // A played game recorded with --record and played back with --script: the same seed gives the
-// same game, frame for frame.
+// same game, frame for frame; the bot's game too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +13,7 @@ namespace {
 
 nlohmann::json Play(const TempFolder& dir, const std::string& name, const std::string& arguments) {
     const auto state = dir.path / (name + ".json");
-    auto run = RunGame("--headless --frames 600 --seed 5 --save '" + (dir.path / name / "save.db").string() +
+    auto run = RunGame("--headless --seed 5 --save '" + (dir.path / name / "save.db").string() +
                        "' --dump-state '" + state.string() + "' " + arguments);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(state);
@@ -30,9 +30,9 @@ TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
            "4 screen 720 1280\n4.2 press 360 200\n4.25 release\n"
            "5 stick -0.6 -0.8\n7 stick off\n";
     const auto recording = dir.path / "recorded.txt";
-    const auto played =
-        Play(dir, "played",
-             "--script '" + (dir.path / "play.txt").string() + "' --record '" + recording.string() + "'");
+    const auto played = Play(dir, "played",
+                             "--frames 600 --script '" + (dir.path / "play.txt").string() + "' --record '" +
+                                 recording.string() + "'");
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
@@ -40,8 +40,22 @@ TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
                              " button InGameUI/Buttons/Capture\n", " screen 720 1280\n", " stick off\n"})
         EXPECT_NE(text.str().find(verb), std::string::npos) << verb << " in:\n" << text.str();
 
-    const auto replayed = Play(dir, "replayed", "--script '" + recording.string() + "'");
+    const auto replayed = Play(dir, "replayed", "--frames 600 --script '" + recording.string() + "'");
     EXPECT_GT(std::abs(played["player"][2].get<double>() - (-14.5)), 1.0) << "it walked";
+    EXPECT_EQ(replayed, played);
+}
+
+// The bot's taps and stick, recorded, play back to the game it played: through the tutorial's first
+// catch and sale.
+TEST(RecordBinary, ARecordedBotGamePlaysBackToTheSameState) {
+    TempFolder dir;
+    const auto recording = dir.path / "bot.txt";
+    auto played = Play(dir, "bot", "--frames 3000 --bot --record '" + recording.string() + "'");
+    ASSERT_TRUE(played.contains("bot")) << played.dump(1);
+    played.erase("bot");
+    EXPECT_GE(played["store"]["Coins"].get<int>() + played["store"]["Plot1"].get<int>(), 1)
+        << "it caught and sold: " << played["store"].dump();
+    const auto replayed = Play(dir, "replayed", "--frames 3000 --script '" + recording.string() + "'");
     EXPECT_EQ(replayed, played);
 }
 

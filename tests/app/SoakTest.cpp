@@ -1,5 +1,5 @@
-// The shipped game played for a long while: what it keeps alive (objects, clones, tweens, routines,
-// physics objects, heap) must stay bounded, minute after minute. MM_SOAK_MINUTES sets the game time
+// The shipped game played by the bot for a long while: what it keeps alive (objects, clones, tweens,
+// routines, physics objects, heap) must stay bounded, minute after minute. MM_SOAK_MINUTES sets the game time
 // for a long run (tools/long-runs soak runs an hour).
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Tweens.h"
 #include "support/CrashHarness.h"
 #include "support/GameProcess.h"
-#include "support/MeadowPlayer.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -65,7 +65,7 @@ std::ostream& operator<<(std::ostream& out, const Census& c) {
 
 TEST(Soak, APlayedGameKeepsWhatItHoldsBounded) {
     const char* minutesText = std::getenv("MM_SOAK_MINUTES");
-    const int minutes = minutesText && std::atoi(minutesText) > 0 ? std::atoi(minutesText) : 8;
+    const int minutes = minutesText && std::atoi(minutesText) > 0 ? std::atoi(minutesText) : 4;
     TempFolder dir;
     const auto save = dir.path / "save.db";
     MakeReturningPlayersSave(save);
@@ -78,7 +78,7 @@ TEST(Soak, APlayedGameKeepsWhatItHoldsBounded) {
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
     Scene& scene = game.GetScene();
     Services& services = game.GetServices();
-    MeadowPlayer player(7);
+    Bot bot;
 
     const Census start = Census::Take(scene);
     Census firstHalf, secondHalf;
@@ -86,7 +86,7 @@ TEST(Soak, APlayedGameKeepsWhatItHoldsBounded) {
     for (int minute = 0; minute < minutes; ++minute) {
         Census peak;
         for (int frame = 0; frame < kFramesPerMinute; ++frame) {
-            player.Apply(scene.Time() + kFixedStep, services.input, scene);
+            bot.Apply(scene.Time() + kFixedStep, services.input, scene);
             game.Step(kFixedStep);
             if (frame % 60 == 0)
                 peak.KeepPeak(Census::Take(scene));

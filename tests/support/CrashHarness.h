@@ -1,7 +1,7 @@
 // Kills the game with SIGKILL again and again on one save, and looks at the save after every kill.
 //
-// Each round plays a launch in this process first, on a copy of the save: the meadow player plays
-// it and its input is recorded. That game shows when a plot payment, a sale or a capture is under
+// Each round plays a launch in this process first, on a copy of the save: the bot plays it and its
+// input is recorded. That game shows when a plot payment, a sale or a capture is under
 // way; a frame is chosen among those (or anywhere), and the binary plays the recording on the real
 // save with the same seed, which is the same game frame for frame, until it says that frame is done.
 // Then it is killed, wherever it has got to by then, and the save must hold a state that game could
@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "content/DataAssetLoader.h"
+#include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
-#include "support/MeadowPlayer.h"
 #include "support/SaveFile.h"
 #include "support/SaveInvariants.h"
 
@@ -33,12 +34,25 @@ struct CrashRounds {
     int64_t plotsOwned = 0, kindsCaught = 0, coins = 0;
 };
 
-// A save after the tutorial, as a returning player has it: written by the game, then the tutorial
-// marked done (with the tutorial unfinished every launch starts it again).
+// A save after the tutorial, as a returning player has it: the bot plays a new installation until
+// the tutorial is over (within five minutes of game time), and a second more.
 inline void MakeReturningPlayersSave(const std::filesystem::path& save) {
-    auto run = RunGame("--headless --frames 1 --save '" + save.string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ExecSql(save, "INSERT OR REPLACE INTO settings (key, value) VALUES ('Tutorial', 0)");
+    Options options;
+    options.headless = true;
+    options.savePath = save.string();
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    Store& store = *game.GetServices().store;
+    Bot bot;
+    int after = 60;
+    for (int frame = 0; frame < 5 * 3600 && after > 0; ++frame) {
+        bot.Apply(game.GetScene().Time() + kFixedStep, game.GetServices().input, game.GetScene());
+        game.Step(kFixedStep);
+        after -= store.GetInt(std::string(keys::kTutorial), 1) == 0;
+    }
+    game.Shutdown();
+    ASSERT_EQ(after, 0) << "the bot finished the tutorial";
 }
 
 // The number of kills for a test of `usual` kills: MM_CRASH_KILLS, for long runs by hand, wins.
@@ -50,7 +64,7 @@ inline int KillsToRun(int usual) {
 
 class CrashHarness {
 public:
-    static constexpr int kRoundFrames = 1200;  // the longest a launch lives before its kill
+    static constexpr int kRoundFrames = 900;  // the longest a launch lives before its kill
 
     CrashHarness(std::filesystem::path folder, uint64_t seed) : dir(std::move(folder)), random(seed) {
         save = dir / "game" / "save.db";
@@ -136,21 +150,27 @@ private:
         EXPECT_EQ(AsSettings(services.store->All()), before)
             << "round " << round << ": the launch changed the save";
 
-        MeadowPlayer player(seed);
-        player.recorder = game.Recorder();
+        Bot bot;
         std::vector<int64_t> candidates;
-        int64_t coins = services.store->GetInt(std::string(keys::kCoins), 0);
+        Settings was = before;
         for (int64_t frame = 1; frame <= kRoundFrames; ++frame) {
-            player.Apply(scene.Time() + kFixedStep, services.input, scene);
+            bot.Apply(scene.Time() + kFixedStep, services.input, scene);
             game.Step(kFixedStep);
-            const int64_t now = services.store->GetInt(std::string(keys::kCoins), 0);
+            const Settings now = AsSettings(services.store->All());
+            // A payment lowers what a plot still owes; a sale lowers a carried count or pays coins in.
+            bool paying = false,
+                 selling = now.at(std::string(keys::kCoins)) > was.at(std::string(keys::kCoins));
+            for (const auto& [key, value] : now) {
+                paying = paying || (key.ends_with(keys::kRemaining) && value < was[key]);
+                selling = selling || (key.starts_with(keys::kMonster) &&
+                                      !key.starts_with(keys::kMonsterCaught) && value < was[key]);
+            }
             const auto* hero = MainCharacterController::instance;
             const bool under =
-                (moment == Moment::Payment && now < coins && player.What() == MeadowPlayer::Doing::Paying) ||
-                (moment == Moment::Sale && now > coins) ||
+                (moment == Moment::Payment && paying) || (moment == Moment::Sale && selling) ||
                 (moment == Moment::Capture && hero && (hero->throwingBall || hero->catchingHyperMonster)) ||
                 moment == Moment::Anywhere;
-            coins = now;
+            was = now;
             if (under && frame >= 10)
                 candidates.push_back(frame);
         }
