@@ -41,18 +41,18 @@ void MeasureFrames(benchmark::State& state, Frame&& frame, Untimed&& untimed) {
     state.counters["p99_pct"] = 100 * p99 / kFrameBudgetUs;
 }
 
-template <class Frame>
-void MeasureFrames(benchmark::State& state, Frame&& frame) {
-    MeasureFrames(state, frame, [] {});
-}
-
 // The shipped game from a new installation, the bot playing the tutorial and on.
 struct PlayedGame {
     explicit PlayedGame(const std::string& scene = {}) : shipped(scene) {}
-    void Frame() {
+    // The bot's look at the scene and its input, which the frame's time leaves out.
+    void Feed() {
         Scene& scene = shipped.game->GetScene();
         bot.Apply(scene.Time() + 1.0 / 60, shipped.game->GetServices().input, scene);
-        shipped.game->Step(1.0f / 60);
+    }
+    void Step() { shipped.game->Step(1.0f / 60); }
+    void Frame() {
+        Feed();
+        Step();
     }
     bench::ShippedGame shipped;
     Bot bot;
@@ -62,7 +62,8 @@ void BM_PlayedGame(benchmark::State& state) {
     PlayedGame played;
     for (int i = 0; i < 600; ++i)
         played.Frame();
-    MeasureFrames(state, [&] { played.Frame(); });
+    MeasureFrames(
+        state, [&] { played.Step(); }, [&] { played.Feed(); });
     state.counters["objects"] = static_cast<double>(played.shipped.game->GetScene().ObjectCount());
 }
 BENCHMARK(BM_PlayedGame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
@@ -90,7 +91,11 @@ void BM_PlayedGameCoinsInFlight(benchmark::State& state) {
         played.Frame();
     }
     MeasureFrames(
-        state, [&] { played.Frame(); }, topUp);
+        state, [&] { played.Step(); },
+        [&] {
+            topUp();
+            played.Feed();
+        });
     state.counters["coins"] = static_cast<double>(coins.size());
 }
 BENCHMARK(BM_PlayedGameCoinsInFlight)->Arg(1000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -133,7 +138,8 @@ void BM_GeneratedMapFrame(benchmark::State& state) {
         manager.CreateThePlot(plot);
     for (int i = 0; i < 1200; ++i)
         played.Frame();
-    MeasureFrames(state, [&] { played.Frame(); });
+    MeasureFrames(
+        state, [&] { played.Step(); }, [&] { played.Feed(); });
     state.counters["objects"] = static_cast<double>(played.shipped.game->GetScene().ObjectCount());
 }
 BENCHMARK(BM_GeneratedMapFrame)->Arg(11)->Arg(50)->Arg(100)->Iterations(3000)->Unit(benchmark::kMicrosecond);
