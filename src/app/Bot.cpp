@@ -12,10 +12,13 @@
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "monsters/CaptureController.h"
+#include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/Button.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
@@ -137,6 +140,35 @@ bool Bot::TapIfShown(Scene& scene, GameObject* button, const char* what) {
     return true;
 }
 
+// Timing mode: a tap once the turning arrow is in the green arc, as a player times it (the arc is
+// wider than the arrow turns in the frame the press takes). Tap to fill: tap after tap. The thumb
+// taps where the capture button was.
+bool Bot::TapTheRing(const Scene& scene, const MainCharacterController& c) {
+    if (c.captureMode == CaptureMode::Throw)
+        return false;
+    for (const GameObject* monster : scene.FindAllWithTag(names::kMonsterTag)) {
+        const auto* creature = monster->GetBehaviour<CreatureController>();
+        const Image* image = creature ? creature->captureSprite.Get() : nullptr;
+        const auto* ring = image ? image->Object().GetBehaviour<CaptureController>() : nullptr;
+        if (!ring || ring->isFilled || !image->Object().ActiveInHierarchy())
+            continue;
+        stick.reset();
+        if (c.captureMode == CaptureMode::Timing && !ring->CalculateIfRight()) {
+            Note("wait for the ring's arrow to reach the arc");
+            return true;
+        }
+        const GameObject* panel = c.buttons.Get();
+        const GameObject* button = panel ? panel->Child(names::kCaptureButton) : nullptr;
+        const auto* rect = button ? button->GetBehaviour<RectTransform>() : nullptr;
+        Note("tap the ring");
+        ++taps;
+        tapAt = rect ? rect->ScreenRect().Center() : Vec2(0);
+        tapFrames = 2;
+        return true;
+    }
+    return false;
+}
+
 bool Bot::ArrowAtTheShop() const {
     const TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter();
     return arrow && arrow->Object().ActiveInHierarchy() && arrow->target &&
@@ -178,6 +210,8 @@ void Bot::Decide(Scene& scene) {
         if (Shop(scene) ||
             TapIfShown(scene, ButtonThatCalls(*shop, names::kDeactivateHyperballPopUp), "close the shop"))
             return;
+    if (TapTheRing(scene, *c))
+        return;
     // A monster offered: the capture button shows. One still up after its tap was refused (no ball
     // for it): the bot leaves that monster behind.
     GameObject* panel = c->buttons.Get();

@@ -21,6 +21,7 @@
 namespace mm {
 
 class GameObject;
+class MainCharacterController;
 
 class Bot : public InputSource {
 public:
@@ -40,6 +41,8 @@ private:
 
     void Decide(Scene& scene);
     bool TapIfShown(Scene& scene, GameObject* button, const char* what);
+    // A monster's capture ring up, in a ring mode: taps when the arrow is in the arc, or tap on tap.
+    bool TapTheRing(const Scene& scene, const MainCharacterController& c);
     bool MonsterNear(const Scene& scene) const;
     bool ArrowAtTheShop() const;
     int Carried() const;

@@ -6,6 +6,7 @@
 #include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "flow/SceneNames.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PlatformTypes.h"
@@ -13,6 +14,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/Tweens.h"
 #include "platform/UiSystem.h"
+#include "player/MainCharacterController.h"
 #ifdef __ANDROID__
 #include "platform/AndroidHaptics.h"
 #else
@@ -45,6 +47,10 @@ bool Game::Build(std::string& error) {
         return false;
     }
     scene->AddSystem<ServicesFlush>(Stage::EndOfFrame);
+    if (options.captureMode)
+        if (GameObject* player = scene->FindWithTag(names::kPlayerTag))
+            if (auto* character = player->GetBehaviour<MainCharacterController>())
+                character->captureMode = *options.captureMode;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace mm {
 
@@ -45,8 +46,17 @@ ParseResult ParseOptions(int argc, char** argv) {
                 return "";
             },
             "WIDTHxHEIGHT"));
+    std::string captureMode;
+    const auto& modes = EnumNames<CaptureMode>::names;
+    app.add_option("--capture-mode", captureMode,
+                   "How a thrown ball catches: throw (at once), timing (tap while the arrow is in the arc) "
+                   "or tapToFill (tap until the ring is full); overrides the scene")
+        ->check(CLI::IsMember(std::vector<std::string>(modes.begin(), modes.end())));
     try {
         app.parse(argc, argv);
+        for (size_t i = 0; i < modes.size(); ++i)
+            if (captureMode == modes[i])
+                o.captureMode = static_cast<CaptureMode>(i);
         if (!size.empty())
             std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
         if (!o.screenshotPath.empty() && !o.frames)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/CaptureMode.h"
+
 namespace mm {
 
 // The shipped files: assets/scene.json and assets/data.json.
@@ -27,6 +29,7 @@ struct Options {
     std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit
     int width = 540;             // window size in points; portrait, as on a phone
     int height = 960;
+    std::optional<CaptureMode> captureMode;  // overrides the scene's
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.

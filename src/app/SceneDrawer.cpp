@@ -178,7 +178,12 @@ private:
     // The element's rectangle in screen pixels, and the pixels per canvas unit there.
     bool Place(const RectTransform& rect, const Canvas& canvas, Rect& out, float& scale) const {
         if (canvas.renderMode == RenderMode::Screen) {
-            out = rect.ScreenRect();
+            // Rectangles draw unrotated: a turned element keeps its own size about its centre rather
+            // than growing to the bounds of its turned corners.
+            const auto c = rect.WorldCorners();
+            const Vec2 centre = Vec2(c[0] + c[1] + c[2] + c[3]) / 4.0f;
+            const Vec2 half(glm::length(Vec2(c[3] - c[0])) / 2, glm::length(Vec2(c[1] - c[0])) / 2);
+            out = {centre - half, centre + half};
             scale = canvas.ScaleFactor(size);
             return true;
         }

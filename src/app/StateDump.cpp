@@ -9,6 +9,8 @@
 #include "monsters/MonsterSpawner.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "player/FollowerController.h"
+#include "player/MainCharacterController.h"
 
 namespace mm {
 
@@ -77,6 +79,17 @@ nlohmann::json DumpState(const Scene& scene, const Services& services) {
     } else {
         state["player"] = nullptr;
     }
+    // The companion once it has come: where it is and whether it follows.
+    state["follower"] = nullptr;
+    if (const GameObject* player = scene.FindWithTag(names::kPlayerTag))
+        if (const auto* character = player->GetBehaviour<MainCharacterController>())
+            if (const GameObject* companion = character->follower.Get();
+                companion && companion->ActiveInHierarchy()) {
+                const Vec3 p = companion->Position();
+                const auto* following = companion->GetBehaviour<FollowerController>();
+                state["follower"] = {{"position", {p.x, p.y, p.z}},
+                                     {"following", following && following->canStartFollow}};
+            }
     nlohmann::json monsters = nlohmann::json::array();
     nlohmann::json shaking = nlohmann::json::array();
     for (const ObjectRef& r : scene.Roots())

@@ -21,6 +21,7 @@ struct WindowedRun {
     // When set: fixed 1/60 s steps with no waiting, and the last frame saved here as PNG.
     std::string screenshotPath;
     InputSource* script = nullptr;  // a script or the bot; replaces the mouse, touch and keys when given
+    bool fixedStep = false;         // 1/60 s steps whatever the clock says
 };
 
 // False with `error` set when the screenshot cannot be written. Esc, closing the window or a stop

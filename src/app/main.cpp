@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/Signals.h"
 #include "app/StateDump.h"
+#include "app/WebRunner.h"
 #include "app/WindowedRunner.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -17,6 +18,9 @@
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
@@ -59,6 +63,12 @@ int main(int argc, char** argv) {
         } else {
             error = "no display here";
         }
+#ifdef __EMSCRIPTEN__
+        if (!renderer) {
+            std::cerr << "cannot draw in this browser: " << error << '\n';
+            return 1;
+        }
+#endif
         if (!renderer && capturing) {
             std::cerr << "cannot take a screenshot: " << error << '\n';
             return 1;
@@ -80,6 +90,29 @@ int main(int argc, char** argv) {
     if (options.bot)
         bot.emplace();
     InputSource* source = script ? static_cast<InputSource*>(&*script) : bot ? &*bot : nullptr;
+
+    // After the frames and the save's commit: the state dump, and the exit code. `failure` says why
+    // the frames stopped, when they stopped short.
+    const auto end = [&](const std::string& failure) {
+        if (!failure.empty()) {
+            std::cerr << failure << '\n';
+            return 1;
+        }
+        if (!options.dumpStatePath.empty()) {
+            nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
+            if (bot)
+                state["bot"] = bot->Report();
+            if (!WriteStateDump(state, options.dumpStatePath, error)) {
+                std::cerr << error << '\n';
+                return 1;
+            }
+        }
+        return 0;
+    };
+#ifdef __EMSCRIPTEN__
+    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless.
+    RunInBrowser(game, *window, *renderer, {options.frames, "", source, options.frames || script}, end);
+#endif
     bool ran = true;
     if (renderer) {
         ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
@@ -89,19 +122,5 @@ int main(int argc, char** argv) {
     game.Shutdown();
     renderer.reset();
     window.reset();
-    if (!ran) {
-        std::cerr << error << '\n';
-        return 1;
-    }
-
-    if (!options.dumpStatePath.empty()) {
-        nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
-        if (bot)
-            state["bot"] = bot->Report();
-        if (!WriteStateDump(state, options.dumpStatePath, error)) {
-            std::cerr << error << '\n';
-            return 1;
-        }
-    }
-    return 0;
+    return end(ran ? std::string() : error);
 }

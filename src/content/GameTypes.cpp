@@ -14,11 +14,16 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/OwnedPlotsController.h"
 #include "flow/ShowerByProximity.h"
 #include "flow/TutorialArrowController.h"
+#include "monsters/AlliesSpawner.h"
+#include "monsters/AllyController.h"
+#include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
+#include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
 #include "presentation/HapticFeedback.h"
@@ -35,6 +40,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<EmptyPlotController>());
     registry.Add(TypeOf<TutorialArrowController>());
     registry.Add(TypeOf<MainCharacterController>());
+    registry.Add(TypeOf<FollowerController>());
     registry.Add(TypeOf<RotatorController>());
     registry.Add(TypeOf<RotatorUI>());
     registry.Add(TypeOf<UIShakerController>());
@@ -55,6 +61,10 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<BezierTween>());
     registry.Add(TypeOf<ObjectGainedController>());
     registry.Add(TypeOf<ShowerByProximity>());
+    registry.Add(TypeOf<OwnedPlotsController>());
+    registry.Add(TypeOf<AlliesSpawner>());
+    registry.Add(TypeOf<AllyController>());
+    registry.Add(TypeOf<CaptureController>());
 }
 
 }  // namespace mm

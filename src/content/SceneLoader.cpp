@@ -393,8 +393,10 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         case FieldKind::Struct: {
             ExpectObject(v, where);
             for (const auto& [key, memberValue] : v.items()) {
-                auto m = std::find_if(f.members.begin(), f.members.end(),
-                                      [&](const FieldInfo& candidate) { return candidate.name == key; });
+                // Named, not captured: the web build's compiler cannot capture a structured binding.
+                auto m = std::find_if(
+                    f.members.begin(), f.members.end(),
+                    [&wanted = key](const FieldInfo& candidate) { return candidate.name == wanted; });
                 if (m == f.members.end()) {
                     std::vector<std::string> names;
                     for (const auto& candidate : f.members)

@@ -94,6 +94,12 @@ inline constexpr int kMonsterBody = 0;    // its renderer turns white in the bal
 inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
 inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
 
+// --- the capture ring, the companion and the allies' door ---
+inline constexpr int kRingArrow = 1;        // of the ring (the capture image's grandparent): the arrow pivot
+inline constexpr int kRingHint = 2;         // of the ring: the hint shown during the tutorial
+inline constexpr int kCompanionModel = 0;   // of the companion: its renderer and its own jump
+inline constexpr int kDoorFacingPoint = 4;  // of an allies' door: the point the allies face
+
 // --- selling, the area triggers and the pop-up panels ---
 // From a selling area's parent: the stall's price display, which carries ShowerByProximity.
 inline constexpr std::array kPriceDisplayFromArea{0, 2};

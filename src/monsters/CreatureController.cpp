@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "monsters/CaptureController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
@@ -187,15 +188,18 @@ void CreatureController::SetBallIndex(int ballIndex) {
         factor = kWeakerBall;
     else
         return;
-    // The ring's hit arc is the fill of the right-area image, child 1 of the capture image's parent.
+    if (CaptureController* ring = Ring())
+        ring->SetRightAreaSize(factor);
+}
+
+CaptureController* CreatureController::Ring() const {
     const Image* capture = captureSprite.Get();
-    const GameObject* frame = capture ? capture->Object().Parent() : nullptr;
-    const GameObject* area = frame ? frame->Child(names::kRightArea) : nullptr;
-    if (Image* arc = area ? area->GetBehaviour<Image>() : nullptr)
-        arc->SetFillAmount(arc->FillAmount() * factor);
+    return capture ? capture->Object().GetBehaviour<CaptureController>() : nullptr;
 }
 
 void CreatureController::IncreaseMyCaptureChance() {
+    if (CaptureController* ring = Ring())
+        ring->TryToCatch();
     HapticFeedback::HapticFeedbackAndroid();
 }
 

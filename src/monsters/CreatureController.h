@@ -11,6 +11,8 @@
 
 namespace mm {
 
+class CaptureController;
+
 class CreatureController : public BehaviourOf<CreatureController> {
 public:
     static constexpr float kBetterBall = 1.5f;
@@ -60,6 +62,7 @@ private:
     void TurnWhite();
     void FinishCapture();
     void SetTrigger(std::string_view trigger);
+    CaptureController* Ring() const;  // the capture image's controller
 
     Ref<Animator> anim;
     ObjectRef ball;  // the ball this monster is drawn into, while the sequence runs

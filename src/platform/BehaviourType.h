@@ -303,10 +303,13 @@ public:
     TypeBuilder& CallsLater(std::string_view n) {
         type.callsLater.emplace_back(n);
         type.rules.push_back({"calls its operation \"" + std::string(n) + "\" by name",
-                              [described = &type, name = std::string(n)](const Behaviour&) {
-                                  return described->FindOperation(name)
+                              // TypeOf, not the type being built here: that one is copied out of
+                              // the builder, so its address does not last.
+                              [name = std::string(n)](const Behaviour&) {
+                                  const BehaviourType& described = TypeOf<T>();
+                                  return described.FindOperation(name)
                                              ? std::string()
-                                             : described->name + " has no operation \"" + name + "\"";
+                                             : described.name + " has no operation \"" + name + "\"";
                               }});
         return *this;
     }

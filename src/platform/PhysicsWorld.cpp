@@ -1,6 +1,7 @@
 #include "platform/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -26,6 +27,8 @@ constexpr float kMinExtent = 1e-3f;  // objects scaled to nothing keep a valid, 
 constexpr float kMinMass = 1e-3f;
 constexpr int kMaxSubSteps = 4;  // a long frame drops time rather than spiral
 constexpr double kTimeTolerance = 1e-6;
+constexpr float kBoxPrediction = 2;
+constexpr float kSettledImpulse = 3e-4f;  // N s: a light coin's speed changes by under 2 mm/s
 
 PhysicsProxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -101,6 +104,12 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, Vec3 scale)
     return nullptr;
 }
 
+// The dispatcher with room to look at a pair's contact points without allocating each step.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray scratch;
+};
+
 // Trigger pairs need no contact points from the solver's pass; the world tests them itself.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -108,6 +117,20 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
         b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
         return;
+    // The broadphase keeps pairs whose boxes, stretched ahead of motion, meet; when the boxes as they are
+    // now are apart, the two are beyond touching and keep no contact points, so the shapes need no test.
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+        if (pair.m_algorithm) {
+            btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).scratch;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                manifolds[i]->clearManifold();
+        }
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -124,6 +147,12 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
 // Whether a trigger and a body really overlap, not just their bounding boxes. Convex pairs (nearly all)
 // take a distance test alone, which is far cheaper than contact points for a body deep inside a volume.
 bool Overlaps(btCollisionWorld& world, btCollisionObject& trigger, btCollisionObject& body) {
+    // The broadphase pairs boxes stretched ahead of motion; the boxes as they are now rule most out.
+    const btBroadphaseProxy* boxA = trigger.getBroadphaseHandle();
+    const btBroadphaseProxy* boxB = body.getBroadphaseHandle();
+    if (boxA && boxB &&
+        !TestAabbAgainstAabb2(boxA->m_aabbMin, boxA->m_aabbMax, boxB->m_aabbMin, boxB->m_aabbMax))
+        return false;
     const btCollisionShape* a = trigger.getCollisionShape();
     const btCollisionShape* b = body.getCollisionShape();
     if (a->isConvex() && b->isConvex()) {
@@ -162,9 +191,7 @@ struct LayerRay : btCollisionWorld::ClosestRayResultCallback {
 
 struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
-        explicit Filter(const Scene& s) : scene(s) {}
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-        const Scene& scene;
     };
     // Two proxies that touch or overlap, `first` with the lower serial.
     struct Pair {
@@ -217,7 +244,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
     btGhostPairCallback ghostPairs;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -235,7 +262,7 @@ struct PhysicsWorld::Impl {
     double pending = 0;  // game time not yet simulated
 };
 
-PhysicsWorld::Impl::Impl(Scene& s) : scene(s), filter(s) {
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     world.setGravity(btVector3(0, -kGravity, 0));
     // The step refreshes the boxes of what it moves; fixed things are refreshed when code moves them.
     world.setForceUpdateAllAabbs(false);
@@ -245,6 +272,13 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s), filter(s) {
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     cache->setOverlapFilterCallback(&filter);
     cache->setInternalGhostPairCallback(&ghostPairs);
+    // A moving body's box reaches ahead along its motion (twice its size), so a falling one is refitted
+    // and looked up again every few steps rather than every step; in a falling heap each look-up meets
+    // every neighbour.
+    broadphase.setVelocityPrediction(kBoxPrediction);
+    // The solver stops passing over its contacts once a pass changes no impulse by more than it can show:
+    // bodies lying still (a heap of landed coins) settle in a pass or two instead of ten.
+    world.getSolverInfo().m_leastSquaresResidualThreshold = kSettledImpulse * kSettledImpulse;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -256,13 +290,14 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // The cheapest test first, on the proxies themselves: crowds that never meet (a heap of coins) stop
+    // here without a look at their objects.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask))
+        return false;
     const PhysicsProxy* a = ProxyOf(p0);
     const PhysicsProxy* b = ProxyOf(p1);
     if (!a || !b)
         return true;
-    // The cheapest test first: crowds that never meet (a heap of coins) stop here.
-    if (!scene.LayersCollide(a->layer, b->layer))
-        return false;
     if (a->object == b->object || a->object->IsChildOf(*b->object) || b->object->IsChildOf(*a->object))
         return false;
     const bool aTrigger = a->kind == PhysicsProxy::Kind::Trigger;
@@ -502,10 +537,15 @@ void PhysicsWorld::Impl::ConfigureBody(PhysicsProxy& p) {
 }
 
 void PhysicsWorld::Impl::Insert(PhysicsProxy& p) {
+    // The layer matrix as the object enters: its layer's bit, and the layers it touches. A layer outside
+    // the matrix touches nothing.
+    const bool valid = p.layer >= 0 && p.layer < 32;
+    const int group = valid ? static_cast<int>(1u << p.layer) : 0;
+    const int mask = static_cast<int>(scene.CollisionMask(p.layer));
     if (p.kind == PhysicsProxy::Kind::Body)
-        world.addRigidBody(p.Rigid());
+        world.addRigidBody(p.Rigid(), group, mask);
     else
-        world.addCollisionObject(p.bullet.get());
+        world.addCollisionObject(p.bullet.get(), group, mask);
 }
 
 void PhysicsWorld::Impl::Withdraw(PhysicsProxy& p) {

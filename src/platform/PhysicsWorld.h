@@ -7,7 +7,8 @@
 //     stopped touching. A body that bounces clear and lands again begins again.
 // Events go to the collider's own object, not to its parents. They are due in the sub-step in which the
 // overlap starts or ends; leaves and ends come before enters and begins. Pairs are filtered by the scene's
-// layer matrix; an object never meets itself, its ancestors or its descendants.
+// layer matrix as it reads when the object enters the world or changes layer; an object never meets
+// itself, its ancestors or its descendants.
 //
 // An object that leaves the world while it touches others (deactivated, destroyed, its collider or
 // body disabled) gets no event itself; each other side gets its leave or end at the next event delivery

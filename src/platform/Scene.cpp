@@ -494,7 +494,7 @@ RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
 }
 
 void Scene::Resume(size_t index) {
-    const Routine::Handle h = routines[index].handle;
+    Routine::Handle h = routines[index].handle;  // not const: the web build's resume() is not
     running.push_back({h, false});
     {
         StepScope step(*this, routines[index].owner);

@@ -13,9 +13,20 @@
 
 #include "platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mm {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Asks the page to copy the save's folder to IndexedDB when the frame is over (web/page.js).
+void PersistFolder() {
+    EM_ASM(Module.persistFolder(););
+}
+#endif
 
 // "MMdw" in the header's application id: tells our saves from other SQLite files.
 constexpr int32_t kApplicationId = 0x4d4d6477;
@@ -173,10 +184,17 @@ Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
     if (a.outcome != Outcome::Opened)
         return a;
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // The page copies the folder to IndexedDB file by file, between frames: with the journal gone by
+    // the end of each write, the save is one file, and every copy of it is whole.
+    if ((code = QueryText(a.db.get(), "PRAGMA journal_mode = DELETE", mode)) != SQLITE_OK)
+        return Failed(a.db.get(), code, "cannot write");
+#else
     if ((code = QueryText(a.db.get(), "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
         return Failed(a.db.get(), code, "cannot write");
     if (mode != "wal")
         return Failed(nullptr, SQLITE_CANTOPEN, "cannot keep a write-ahead journal beside it");
+#endif
     if ((code = Exec(a.db.get(), "PRAGMA synchronous = NORMAL")) != SQLITE_OK)
         return Failed(a.db.get(), code, "cannot set up");
     sqlite3_busy_timeout(a.db.get(), 0);
@@ -234,7 +252,9 @@ public:
             return;
         }
         sqlite3_wal_autocheckpoint(db.get(), settings.checkpointPages);
+#ifndef __EMSCRIPTEN__
         worker = std::thread([this] { Run(); });
+#endif
     }
 
     ~Writer() {
@@ -248,6 +268,9 @@ public:
 
     // Writes what was handed over, then stops; false when that could not be written.
     bool Finish() {
+#ifdef __EMSCRIPTEN__
+        return WaitUntilWritten();
+#else
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -256,10 +279,22 @@ public:
         if (worker.joinable())
             worker.join();
         return Idle();
+#endif
     }
 
-    bool Started() const { return worker.joinable(); }
-    bool Idle() const { return queued.empty() && batch.empty(); }
+    // No threads in a browser, and no disk to wait for: the page keeps the file in memory and copies
+    // its folder to IndexedDB once the frame is over. So there each frame's batch is written at once.
+    bool Started() const {
+#ifdef __EMSCRIPTEN__
+        return problem.empty();
+#else
+        return worker.joinable();
+#endif
+    }
+
+    bool Idle() const {
+        return queued.empty() && batch.empty();
+    }
 
     void Hand(const Changes& changes) {
         {
@@ -267,13 +302,22 @@ public:
             for (const auto& [key, value] : changes)
                 queued.insert_or_assign(key, value);
         }
+#ifdef __EMSCRIPTEN__
+        WaitUntilWritten();
+#else
         wake.notify_one();
+#endif
     }
 
     bool WaitUntilWritten() {
         std::unique_lock lock(mutex);
+#ifdef __EMSCRIPTEN__
+        if (WriteHandedOver(lock) == Pass::Written)
+            PersistFolder();
+#else
         const int from = attempts;
         done.wait(lock, [&] { return Idle() || (failures > 0 && attempts > from); });
+#endif
         return Idle();
     }
 
@@ -292,26 +336,35 @@ private:
                 wake.wait(lock, [this] { return !queued.empty() || stopping; });
             else if (!stopping)
                 wake.wait_for(lock, kRetry, [this] { return stopping; });
-            // Later frames overwrite earlier ones key by key: the result is the state after the last.
-            for (auto& [key, value] : queued)
-                batch.insert_or_assign(key, value);
-            queued.clear();
-            if (batch.empty())
-                return;  // stopping, with everything written
-            lock.unlock();
-            const bool written = Write();
-            lock.lock();
-            ++attempts;
-            if (written) {
-                batch.clear();
-                failures = 0;
-            } else {
-                Failed();
-            }
-            done.notify_all();
-            if (stopping && !written)
-                return;
+            const Pass pass = WriteHandedOver(lock);
+            if (pass == Pass::Nothing || (stopping && pass == Pass::Refused))
+                return;  // stopping, with everything written or the rest refused
         }
+    }
+
+    enum class Pass { Nothing, Written, Refused };
+
+    // With the lock held, released while writing: what was handed over joins any batch refused
+    // before, and the batch is written.
+    Pass WriteHandedOver(std::unique_lock<std::mutex>& lock) {
+        // Later frames overwrite earlier ones key by key: the result is the state after the last.
+        for (auto& [key, value] : queued)
+            batch.insert_or_assign(key, value);
+        queued.clear();
+        if (batch.empty())
+            return Pass::Nothing;
+        lock.unlock();
+        const bool written = Write();
+        lock.lock();
+        ++attempts;
+        if (written) {
+            batch.clear();
+            failures = 0;
+        } else {
+            Failed();
+        }
+        done.notify_all();
+        return written ? Pass::Written : Pass::Refused;
     }
 
     bool Write() {
@@ -405,6 +458,9 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
     auto store = std::make_unique<SqliteStore>(std::move(writer), log);
     for (auto& [key, value] : a.values)
         store->Preload(key, value);
+#ifdef __EMSCRIPTEN__
+    PersistFolder();  // a new save, or one moved aside
+#endif
     return Opened{std::move(store), true};
 }
 

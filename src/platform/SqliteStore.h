@@ -2,7 +2,9 @@
 // The frame thread only hands each frame's writes to a writer thread, which commits them in one
 // transaction with its own connection (WAL journal, synchronous=NORMAL) and runs the checkpoints that
 // sync the file. Frames handed over while one is being written are merged, so the file only ever
-// holds whole frames, and the frame never waits for the disk.
+// holds whole frames, and the frame never waits for the disk. In a browser there are no threads and
+// no disk: each frame's writes are committed at once to the page's in-memory folder, one file with no
+// journal left beside it, and the page copies the folder to IndexedDB after the frame (web/page.js).
 #pragma once
 
 #include <filesystem>

@@ -245,7 +245,7 @@ Routine MainCharacterController::StartCatchingMonsterRoutine(ObjectRef ball, Obj
         GetScene().Destroy(*thrown, static_cast<float>(kBallLeft));
     HapticFeedback::HapticFeedbackAndroid();
     // The monster the ball was thrown at; if it is gone, the frame step ends the capture.
-    if (CreatureController* creature = Creature(monster))
+    if (CreatureController* creature = Creature(monster); creature && !StartRing(creature->Object()))
         creature->CaptureMe();
 }
 
@@ -282,6 +282,7 @@ void MainCharacterController::CaptureMonster(int index) {
     currentMonster = {};
     ballTarget = {};
     CheerText();
+    FollowerAfterCatch(index);
     if (isCamera)
         RestingFraming();
     if (!gained)

@@ -81,6 +81,8 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         });
     DescribeCapture(t);
     DescribeAreas(t);
+    DescribeFollower(t);
+    DescribeRing(t);
 }
 
 void MainCharacterController::OnStart() {
@@ -91,6 +93,8 @@ void MainCharacterController::OnStart() {
 }
 
 void MainCharacterController::OnFrame() {
+    if (ringMonster)
+        RingStep();
     // The monster of a running capture vanished before its catch was counted: nothing will end the
     // capture, so end it here.
     if (catchingHyperMonster && !ballTarget.Get() && ballTarget.GetScene()) {

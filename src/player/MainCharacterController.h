@@ -1,7 +1,8 @@
 // The player character: walking under the floating joystick, footstep puffs, the escape of an offered
 // monster when the character walks away and the two camera framings (MainCharacterController.cpp);
 // the capture of a monster: its offer, the choice of ball, the throw and the counting of the catch
-// (MainCharacterCapture.cpp); the reactions to the selling and buying areas.
+// (MainCharacterCapture.cpp); the reactions to the selling and buying areas; bringing in the companion
+// (MainCharacterFollower.cpp); the capture ring's taps in the ring modes (MainCharacterRing.cpp).
 #pragma once
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/FloatingJoystick.h"
 #include "platform/RigidBody.h"
 #include "platform/Tween.h"
+#include "player/CaptureMode.h"
 
 namespace mm {
 
@@ -99,6 +101,35 @@ private:
     // The monster a released ball is on its way to or capturing, until its catch is counted: if it
     // is gone before that (replaced by another monster), the capture ends and walking resumes.
     ObjectRef ballTarget;
+
+    // --- the companion (MainCharacterFollower.cpp) ---
+public:
+    // The end of the companion's grow-in: its own look, a jump, and from then on it follows.
+    void JustForCreative();
+
+private:
+    static void DescribeFollower(TypeBuilder<MainCharacterController>& t);
+    // Brings the companion in behind the character; called by name after the first kind-4 catch.
+    void StartFollower();
+    // A catch counted: the first of kind 4 brings the companion in a little later; every one cheers it.
+    void FollowerAfterCatch(int index);
+
+    // --- the capture ring as a way to play (MainCharacterRing.cpp) ---
+public:
+    CaptureMode captureMode = CaptureMode::Throw;
+    // In timing mode, a monster breaks free this long after the first tap that missed it.
+    static constexpr double kBreakFreeAfter = 4;
+
+private:
+    static void DescribeRing(TypeBuilder<MainCharacterController>& t);
+    // In a ring mode, shows the monster's ring for the player's taps instead of catching at once;
+    // false in throw mode.
+    bool StartRing(GameObject& monster);
+    // One frame of a running ring: the player's tap, the catch, or the monster breaking free.
+    void RingStep();
+
+    ObjectRef ringMonster;  // the monster whose ring is running
+    double firstMiss = -1;  // game time of the first missed tap on it; below 0 before one
 };
 
 }  // namespace mm

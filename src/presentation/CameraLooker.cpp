@@ -1,11 +1,10 @@
 #include "presentation/CameraLooker.h"
 
-#include "platform/Camera.h"
-
 namespace mm {
 
 void CameraLooker::OnFrame() {
-    const Camera* camera = Camera::Main(GetScene());
+    if (!camera || !camera->IsActiveAndEnabled())
+        camera = Camera::Main(GetScene());
     if (!camera)
         return;
     GameObject& o = Object();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Behaviour.h"
+#include "platform/Camera.h"
 
 namespace mm {
 
@@ -11,6 +12,10 @@ public:
     static void Describe(TypeBuilder<CameraLooker>& t) { t.Name("CameraLooker"); }
 
     void OnFrame() override;
+
+private:
+    // Found once, not every frame: finding the main camera walks the whole scene.
+    Ref<Camera> camera;
 };
 
 }  // namespace mm

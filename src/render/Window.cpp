@@ -58,11 +58,13 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     SDL_GL_MakeCurrent(w->window, w->context);
     if (!w->gl.Load(error))
         return nullptr;
+#ifndef __EMSCRIPTEN__  // a page is paced by the browser's animation frames
     // Adaptive vsync first: a late frame tears instead of waiting a whole refresh.
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0)
         SDL_GL_SetSwapInterval(1);
     if (!settings.vsync)
         SDL_GL_SetSwapInterval(0);
+#endif
     error.clear();
     return w;
 }

@@ -175,5 +175,29 @@ TEST(Bot, PlaysOnIntoTheLevel2BallTutorialAndThroughIt) {
         EXPECT_NE(line["level"], "warning") << line["text"];
 }
 
+// In either ring mode the bot taps each monster through its ring, as a player would, and the
+// tutorial still ends.
+TEST(Bot, CatchesThroughTheRingInEachRingMode) {
+    for (const char* mode : {"timing", "tapToFill"}) {
+        SCOPED_TRACE(mode);
+        TempFolder dir;
+        const auto run = RunGame(std::string("--headless --bot --seed 1 --frames 6000 --capture-mode ") + mode +
+                                 " --save '" + (dir.path / "save.db").string() + "' --dump-state '" +
+                                 (dir.path / "state.json").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(dir.path / "state.json");
+        const nlohmann::json state = nlohmann::json::parse(in);
+        EXPECT_EQ(state["bot"].value("tutorial", ""), "Finished") << state["bot"].dump(1);
+        int rings = 0;
+        for (const auto& step : state["bot"]["did"])
+            rings += step.value("did", "") == "tap the ring";
+        int catches = 0;
+        for (const auto& e : state["analytics"])
+            catches += e.get<std::string>().starts_with("Caught Monster Number ");
+        EXPECT_GE(rings, catches) << "every catch took a tap on its ring";
+        EXPECT_GE(catches, 3);
+    }
+}
+
 }  // namespace
 }  // namespace mm::test

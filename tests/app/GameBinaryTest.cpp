@@ -44,6 +44,7 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
         {"--scene '" + (dir.path / "none.json").string() + "'", "none.json: cannot open the file"},
         {"--frames lots", "--frames"},
         {"--unknown", "--unknown"},
+        {"--capture-mode sideways", "--capture-mode: sideways not in {throw,timing,tapToFill}"},
     };
     for (const auto& c : cases) {
         auto run = RunGame("--headless --save '" + save + "' " + c.arguments);

@@ -11,7 +11,13 @@
 #include "economy/CoinParticleController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/SaveKeys.h"
+#include "flow/SceneNames.h"
 #include "flow/ShowerByProximity.h"
+#include "monsters/AlliesSpawner.h"
+#include "monsters/AllyController.h"
+#include "monsters/CreatureController.h"
+#include "monsters/GrassController.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
 #include "platform/Button.h"
@@ -23,6 +29,8 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/UiSystem.h"
+#include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
@@ -434,6 +442,90 @@ TEST(World, ANewPlayerWalksUpThenRightAtFullSpeed) {
     EXPECT_NEAR(end[2].get<float>() - start[2].get<float>(), speed * 3, 0.2f);
     EXPECT_EQ(state["store"]["Coins"], 0);
     EXPECT_EQ(state["store"].value("Tutorial", 1), 1);
+}
+
+// The companion, brought in by hand here, finds the character by its foot ring and keeps up.
+TEST(World, TheCompanionRunsAfterTheCharacter) {
+    ShippedGame g;
+    g.Begin();
+    g.game.Step(kStep);
+    ASSERT_TRUE(g.At("Player").GetBehaviour<MainCharacterController>()->Call("StartFollower"));
+    g.Walk({0, 0}, 0.6f);  // the grow-in
+    GameObject& companion = g.At("Companion");
+    const Vec3 arrived = companion.Position();
+    EXPECT_NEAR(glm::distance(arrived, g.Player()), 2, 0.05f);
+    g.Walk({0, 1}, 2);
+    g.Walk({0, 0}, 1);
+    const auto* follower = companion.GetBehaviour<FollowerController>();
+    EXPECT_GT(glm::distance(companion.Position(), arrived), 5) << "it ran";
+    EXPECT_NEAR(follower->targetDistance, follower->allowedDistance, 0.1f) << "and caught up";
+    EXPECT_LT(glm::distance(companion.Position(), g.Player()), follower->allowedDistance + 0.5f);
+}
+
+// The barn sends out one villager for each owned plot: the starting plot at first, one more per plot bought.
+TEST(World, TheBarnSendsAVillagerForEachOwnedPlot) {
+    ShippedGame g;
+    g.Begin();
+    auto villagers = [&g] {
+        int n = 0;
+        for (const ObjectRef& r : g.game.GetScene().Roots())
+            n += r && r->GetBehaviour<AllyController>() != nullptr;
+        return n;
+    };
+    g.Walk({0, 0}, 6);
+    EXPECT_EQ(villagers(), 1);
+    GameManager::instance->CreateThePlot(1);
+    g.Walk({0, 0}, 6);
+    EXPECT_EQ(villagers(), 2);
+    EXPECT_EQ(AlliesSpawner::instance->currentAllies, 2);
+}
+
+// In timing mode the shipped ring takes the catch: a player who taps steadily through a turn of the
+// arrow lands a tap in the arc.
+TEST(World, TapsThroughTheShippedRingCatchInTimingMode) {
+    ShippedGame g;
+    g.Begin();
+    MainCharacterController& character = *g.At("Player").GetBehaviour<MainCharacterController>();
+    character.captureMode = CaptureMode::Timing;
+    Input& input = g.game.GetServices().input;
+    auto shaking = [&g]() -> GameObject* {
+        GameObject& field = g.At("Map/Start/Meadow/Field");
+        for (int row = names::kFirstRow; row < names::kRowsEnd; ++row)
+            for (const ObjectRef& patch : field.Child(row)->Children())
+                if (const GrassController* grass = patch->GetBehaviour<GrassController>();
+                    grass && grass->shaking)
+                    return patch.Get();
+        return nullptr;
+    };
+    int frames = 0;
+    while (!shaking() && frames++ < 600)
+        g.game.Step(kStep);
+    const GameObject* patch = shaking();
+    ASSERT_NE(patch, nullptr);
+    while (!character.currentMonster.Get() && frames++ < 1200) {
+        const Vec3 to = patch->Position() - g.Player();
+        input.SetStick(glm::normalize(Vec2(to.x, to.z)));
+        input.SetPointer(false, {0, 0});
+        g.game.Step(kStep);
+    }
+    input.SetStick(std::nullopt);
+    ASSERT_NE(character.currentMonster.Get(), nullptr) << "offered";
+    const ObjectRef monster(*character.currentMonster.Get());
+    UiSystem::Click(g.At("InGameUI/Buttons/Capture"));
+    const CreatureController& creature = *monster->GetBehaviour<CreatureController>();
+    const GameObject& ring = *creature.captureSprite->Object().Parent()->Parent();
+    while (!ring.ActiveSelf() && frames++ < 1500)
+        g.game.Step(kStep);
+    ASSERT_TRUE(ring.ActiveSelf()) << "the ring shows";
+    Store& store = *g.game.GetServices().store;
+    const int balls = store.GetInt(keys::kHyperballLvl1, 0);
+    for (int tap = 0; tap < 40 && store.GetInt("Monster0", 0) == 0; ++tap)
+        for (const bool down : {true, false, false, false, false, false}) {
+            input.SetPointer(down, {270, 480});
+            g.game.Step(kStep);
+        }
+    EXPECT_EQ(store.GetInt("Monster0", 0), 1) << "caught through the ring";
+    EXPECT_EQ(store.GetInt(keys::kHyperballLvl1, 0), balls) << "the throw's ball only";
 }
 
 }  // namespace

@@ -165,6 +165,25 @@ TEST_F(PhysicsTest, BouncingSphereBeginsAgainAfterItBouncesClear) {
     EXPECT_GT(heard.heard[2].frame, heard.heard[1].frame);
 }
 
+// Lifted a hair clear, the body is still near enough for the broadphase to keep the pair: the contact
+// ends all the same, in the next step, and nothing pushes the body from where it stood.
+TEST_F(PhysicsTest, BodyLiftedJustClearEndsItsContactAtTheNextStep) {
+    Floor();
+    GameObject& ball = Ball("ball", {0, 0.5f, 0});
+    auto& rb = *ball.GetBehaviour<RigidBody>();
+    rb.SetUseGravity(false);
+    Recorder& heard = Record(ball);
+    w.scene.Load();
+    w.Step(3);
+    ASSERT_EQ(heard.Kinds(), std::vector<std::string>{"begin"});
+    ball.SetPosition({0, 0.56f, 0});
+    w.Step();
+    EXPECT_EQ(heard.Kinds(), (std::vector<std::string>{"begin", "end"}));
+    w.Step(5);
+    EXPECT_NEAR(ball.Position().y, 0.56f, 1e-4);
+    EXPECT_NEAR(glm::length(rb.Velocity()), 0, 1e-4);
+}
+
 TEST_F(PhysicsTest, ABodyLandingOnTwoFloorsBeginsWithEachInOneStep) {
     Floor({-1, -0.5f, 0}, {2, 1, 4});
     GameObject& right = Floor({1, -0.5f, 0}, {2, 1, 4});

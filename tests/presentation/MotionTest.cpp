@@ -258,5 +258,27 @@ TEST(CameraLooker, StaysAsItIsWithoutAMainCamera) {
     EXPECT_EQ(sign.Rotation(), start);
 }
 
+// The looker keeps the camera it found, but not past that camera's end.
+TEST(CameraLooker, TurnsToTheMainCameraThatReplacesTheOneItFound) {
+    TestWorld w;
+    auto camera = [&w](Vec3 at) -> GameObject& {
+        GameObject& eye = w.scene.CreateObject("Eye");
+        eye.tag = "MainCamera";
+        eye.AddBehaviour<Camera>();
+        eye.localPosition = at;
+        return eye;
+    };
+    GameObject& first = camera({0, 10, -10});
+    GameObject& sign = w.scene.CreateObject("Sign");
+    sign.AddBehaviour<CameraLooker>();
+    w.scene.Load();
+    w.Step();
+    EXPECT_NEAR(sign.EulerAngles().x, 45, 1e-2f);
+    w.scene.Destroy(first);
+    camera({0, 3, -10});
+    w.Step(2);
+    EXPECT_NEAR(sign.EulerAngles().x, glm::degrees(std::atan2(3.0f, 10.0f)), 1e-2f);
+}
+
 }  // namespace
 }  // namespace mm::test

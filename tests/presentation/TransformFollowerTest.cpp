@@ -34,5 +34,23 @@ TEST(TransformFollower, StaysWithItsTargetAndWarnsOnceItIsGone) {
     EXPECT_GE(Warnings(w.services.log), 2) << "a warning every frame";
 }
 
+// The gained picture rides above the character by the offset its template gives.
+TEST(TransformFollower, KeepsItsOffsetFromAMovingTarget) {
+    TestWorld w;
+    GameObject& hero = w.scene.CreateObject("Hero");
+    GameObject& picture = w.scene.CreateObject("Picture");
+    picture.localPosition = {0, 4, 0};
+    auto& follower = picture.AddBehaviour<TransformFollower>();
+    *static_cast<Vec3*>(TypeOf<TransformFollower>().FindField("offsetPosition")->address(follower)) = {0.5f,
+                                                                                                       3, -1};
+    follower.SetTarget(hero);
+    w.scene.Load();
+    for (const Vec3 at : {Vec3(0, 0, 0), Vec3(2, 0, 5), Vec3(-3, 1, 2)}) {
+        hero.SetPosition(at);
+        w.Step();
+        EXPECT_EQ(picture.Position(), at + Vec3(0.5f, 3, -1));
+    }
+}
+
 }  // namespace
 }  // namespace mm::test

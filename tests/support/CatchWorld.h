@@ -14,6 +14,7 @@
 #include "flow/GameManager.h"
 #include "flow/SaveKeys.h"
 #include "flow/SceneNames.h"
+#include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -165,11 +166,20 @@ struct CatchWorld : TestWorld {
         end.localPosition = {0, -0.5f, 0};
         GameObject& marker = scene.CreateObject("Indicator", &m);
         marker.AddBehaviour<RotatorController>();
+        // The ring: the dial (the capture image with its two ball icons, the right area), the arrow
+        // and the hint; hidden until a ring mode shows it.
         GameObject& ring = scene.CreateObject("Ring", &m);
+        ring.SetActive(false);
         GameObject& dial = scene.CreateObject("Dial", &ring);
-        Image& capture = scene.CreateObject("Capture", &dial).AddBehaviour<Image>();
+        GameObject& image = scene.CreateObject("Capture", &dial);
+        Image& capture = image.AddBehaviour<Image>();
+        capture.SetFillAmount(0);
+        for (const char* icon : {"Ball 1", "Ball 2"})
+            scene.CreateObject(icon, &image);
         Image& arc = scene.CreateObject("Right Area", &dial).AddBehaviour<Image>();
         arc.SetFillAmount(0.25f);
+        scene.CreateObject("Arrow", &ring);
+        scene.CreateObject("Hint", &ring);
         Animator& animator = m.AddBehaviour<Animator>();
         animator.states = {{"Idle", "", "Idle", ""}, {"Walk", "", "Walk", ""}, {"Action", "", "Action", ""}};
         CreatureController& creature = m.AddBehaviour<CreatureController>();
@@ -179,6 +189,9 @@ struct CatchWorld : TestWorld {
         creature.indicator = marker;
         creature.captureSprite = capture;
         creature.whiteMat = {"White", {1, 1, 1, 1}};
+        CaptureController& judge = image.AddBehaviour<CaptureController>();
+        judge.creature = creature;
+        judge.duration = 1.5f;
     }
 
     void BuildCharacter() {

@@ -1,0 +1,141 @@
+#include "app/WindowedFrame.h"
+
+#include <SDL.h>
+
+#include "app/Game.h"
+#include "app/HeadlessRunner.h"
+#include "app/InputSource.h"
+#include "app/Portraits.h"
+#include "app/SceneDrawer.h"
+#include "app/Signals.h"
+#include "render/Renderer.h"
+#include "render/Screenshot.h"
+#include "render/Window.h"
+
+namespace mm {
+
+namespace {
+
+// WASD and the arrows as the joystick's axes; nothing held, no stick.
+std::optional<Vec2> KeyStick() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.0f : 0.0f; };
+    const Vec2 axes(held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
+                    held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
+    if (axes == Vec2(0))
+        return std::nullopt;
+    return glm::length(axes) > 1 ? glm::normalize(axes) : axes;
+}
+
+}  // namespace
+
+WindowedFrame::WindowedFrame(Game& g, Window& w, Renderer& r, const WindowedRun& settings)
+    : game(g), window(w), renderer(r), run(settings) {
+    overlay.driver = window.Describe();
+    // The UI's pictures of monsters and balls, drawn once from their models; without them the UI
+    // still shows the shapes under them.
+    if (std::string why; !renderer.BakePictures(PortraitViews(game.GetScene()), why))
+        game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
+}
+
+// Window points (origin top-left) to drawable pixels (origin bottom-left).
+Vec2 WindowedFrame::ToPixels(float x, float y) const {
+    const Vec2 points = window.WindowSize(), pixels = window.DrawableSize();
+    return Vec2(x * pixels.x / points.x, (points.y - y) * pixels.y / points.y);
+}
+
+void WindowedFrame::TakeEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_KEYDOWN:
+#ifndef __EMSCRIPTEN__  // in a browser tab Esc belongs to the browser
+                if (e.key.keysym.sym == SDLK_ESCAPE)
+                    quit = true;
+#endif
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                    overlay.Toggle();
+                break;
+            // Touch arrives as mouse events too; those are left to the finger events below.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    pointer.Down(ToPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer.Move(ToPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    pointer.Up(ToPixels(e.button.x, e.button.y));
+                break;
+            // The first finger down is the pointer until it lifts; other fingers are ignored.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vec2 points = window.WindowSize();
+                const Vec2 at = ToPixels(e.tfinger.x * points.x, e.tfinger.y * points.y);
+                const auto finger = static_cast<uint32_t>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && !touching) {
+                    touching = true;
+                    touchFinger = finger;
+                    pointer.Down(at);
+                } else if (touching && finger == touchFinger) {
+                    if (e.type == SDL_FINGERUP) {
+                        touching = false;
+                        pointer.Up(at);
+                    } else {
+                        pointer.Move(at);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+bool WindowedFrame::Next(std::string& error) {
+    if (LastWasFinal() || quit || StopRequested())
+        return false;
+    TakeEvents();
+    if (quit)
+        return false;
+
+    Scene& scene = game.GetScene();
+    Input& input = game.GetServices().input;
+    const Vec2 size = window.DrawableSize();
+    input.SetScreenSize(size);
+    if (run.script) {
+        run.script->Apply(scene.Time() + kFixedStep, input, scene);
+    } else {
+        input.SetStick(KeyStick());
+        input.SetPointer(pointer.TakeFrame(), pointer.Position());
+    }
+
+    const auto now = Clock::now();
+    const float elapsed = std::chrono::duration<float>(now - last).count();
+    last = now;
+    overlay.AddFrame(elapsed);
+    const bool capturing = !run.screenshotPath.empty();
+    game.Step(capturing || run.fixedStep ? kFixedStep : std::min(elapsed, kLongestStep));
+
+    DrawScene(scene, size, list);
+    const Renderer::Stats& stats = renderer.LastStats();
+    overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size, list);
+    renderer.Draw(list, size);
+    ++count;
+    if (capturing && LastWasFinal()) {
+        const auto pixels = renderer.ReadPixels(size);
+        if (!WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error))
+            return false;
+    }
+    window.Swap();
+    return true;
+}
+
+}  // namespace mm

@@ -1,0 +1,46 @@
+// One frame of the game in its window: events, input, step, draw, screenshot, swap. The desktop
+// loop and the browser's animation frames both run it, so the two keep the same frame order.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "app/FrameOverlay.h"
+#include "app/PointerTracker.h"
+#include "app/WindowedRunner.h"
+#include "render/DrawList.h"
+
+namespace mm {
+
+class WindowedFrame {
+public:
+    WindowedFrame(Game& game, Window& window, Renderer& renderer, const WindowedRun& run);
+
+    // Runs the next frame; false when the run is over instead (its frames done, the player quit, a
+    // stop signal), or with `error` set when the frame's screenshot could not be written.
+    bool Next(std::string& error);
+    // Whether the frame just run was the last of a counted run.
+    bool LastWasFinal() const { return run.frames && count == *run.frames; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void TakeEvents();
+    Vec2 ToPixels(float x, float y) const;
+
+    Game& game;
+    Window& window;
+    Renderer& renderer;
+    WindowedRun run;
+    PointerTracker pointer;
+    FrameOverlay overlay;
+    DrawList list;
+    uint32_t touchFinger = 0;
+    bool touching = false;
+    bool quit = false;
+    int64_t count = 0;
+    Clock::time_point last = Clock::now();
+};
+
+}  // namespace mm

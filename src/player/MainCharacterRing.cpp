@@ -1,0 +1,88 @@
+// The capture ring as a way to play: in timing or tap-to-fill mode the thrown ball does not catch at
+// once; the monster's ring shows over it, sized by the ball, and the player's taps decide the catch.
+// In timing mode a monster breaks free a few seconds after its first missed tap; the ball is spent.
+#include <string>
+
+#include "monsters/CaptureController.h"
+#include "monsters/CreatureController.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "player/MainCharacterController.h"
+
+namespace mm {
+
+namespace {
+
+CaptureController* RingOf(const GameObject& monster) {
+    const CreatureController* creature = monster.GetBehaviour<CreatureController>();
+    const Image* capture = creature ? creature->captureSprite.Get() : nullptr;
+    return capture ? capture->Object().GetBehaviour<CaptureController>() : nullptr;
+}
+
+// The ring root: the capture image's grandparent.
+GameObject* RingRoot(const CaptureController& ring) {
+    const GameObject* dial = ring.Object().Parent();
+    return dial ? dial->Parent() : nullptr;
+}
+
+}  // namespace
+
+void MainCharacterController::DescribeRing(TypeBuilder<MainCharacterController>& t) {
+    t.Field("captureMode", &MainCharacterController::captureMode);
+}
+
+bool MainCharacterController::StartRing(GameObject& monster) {
+    if (captureMode == CaptureMode::Throw)
+        return false;
+    CaptureController* ring = RingOf(monster);
+    GameObject* root = ring ? RingRoot(*ring) : nullptr;
+    if (!root)
+        return false;  // a monster without a ring is caught as a throw would catch it
+    root->SetActive(true);
+    // The dial shows the icon of the ball that was thrown, not both.
+    for (int level = 0; level < 2; ++level)
+        if (GameObject* icon = ring->Object().Child(level))
+            icon->SetActive(level == ballIndex);
+    ring->PopulateAndCalculateMinMax();
+    ringMonster = monster;
+    firstMiss = -1;
+    return true;
+}
+
+void MainCharacterController::RingStep() {
+    GameObject* monster = ringMonster.Get();
+    CaptureController* ring = monster ? RingOf(*monster) : nullptr;
+    if (!ring) {
+        ringMonster = {};
+        return;
+    }
+    if (!ring->isFilled && Services::Get().input.PointerPressed()) {
+        if (captureMode == CaptureMode::Timing) {
+            if (CreatureController* creature = monster->GetBehaviour<CreatureController>())
+                creature->IncreaseMyCaptureChance();
+            if (!ring->isFilled && firstMiss < 0)
+                firstMiss = GetScene().Time();
+        } else {
+            ring->TryToCapture();
+        }
+    }
+    if (ring->isFilled) {
+        // Caught: the capture sequence takes over, and the ring has served.
+        if (GameObject* root = RingRoot(*ring))
+            root->SetActive(false);
+        ringMonster = {};
+        return;
+    }
+    if (captureMode == CaptureMode::Timing && firstMiss >= 0 &&
+        GetScene().Time() - firstMiss >= kBreakFreeAfter) {
+        // It breaks free: gone in a puff, its place in the grass freed; the frame step then sees the
+        // capture's monster gone and lets the character walk again.
+        ringMonster = {};
+        currentMonster = {};
+        RunFromMonsterInstant(*monster);
+        if (isCamera)
+            RestingFraming();
+    }
+}
+
+}  // namespace mm

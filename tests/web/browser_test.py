@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""The web build in headless Chromium, served on 127.0.0.1: the page runs what its address asks for
+and ends with the state dump, which is checked as the headless runs' dumps are, against the desktop
+game's own headless run where they should agree. Screenshots go to build/web-test/.
+
+    tests/web/browser_test.py --desktop build/test/monster-meadow --web build/web
+"""
+
+import argparse
+import base64
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+DESKTOP = None  # the desktop game's executable
+WEB = None  # the folder of the web build
+SHOTS = None  # where the screenshots go
+
+WALK = "0 stick 0.6 0.8\n1 stick off\n1.5 stick -1 0\n2.5 stick off\n"
+
+
+def page(**options):
+    return SERVER.address + "?" + urllib.parse.urlencode(options)
+
+
+def run_page(browser, url=None):
+    """Opens the page (or reloads it) and waits for its run to end: {code, state, messages}."""
+    if url:
+        browser.open(url)
+    else:
+        browser.reload()
+    return browser.evaluate("Module.ended")
+
+
+def wait_for_first_frame(browser):
+    browser.evaluate("new Promise((ran) => (function wait() {"
+                     " performance.getEntriesByName('first frame').length ? ran()"
+                     " : requestAnimationFrame(wait); })())")
+
+
+def run_desktop(*arguments):
+    with tempfile.TemporaryDirectory() as folder:
+        dump = os.path.join(folder, "state.json")
+        run = subprocess.run([DESKTOP, "--headless", "--save", os.path.join(folder, "save.db"),
+                              "--dump-state", dump] + list(arguments),
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            raise AssertionError("the desktop game failed: " + run.stdout + run.stderr)
+        with open(dump) as state:
+            return json.load(state)
+
+
+def save_file(browser, name):
+    """A file of the page's save folder, or None when it has none of that name."""
+    encoded = browser.evaluate(
+        "(() => { try { const b = FS.readFile('/save/%s'); let s = '';"
+        " for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode(...b.subarray(i, i + 8192));"
+        " return btoa(s); } catch (e) { return null; } })()" % name)
+    return None if encoded is None else base64.b64decode(encoded)
+
+
+def settings_of(save_bytes):
+    with tempfile.NamedTemporaryFile(suffix=".db") as copy:
+        copy.write(save_bytes)
+        copy.flush()
+        with sqlite3.connect(copy.name) as db:
+            return dict(db.execute("SELECT key, value FROM settings"))
+
+
+class BrowserTest(unittest.TestCase):
+    def assertRanToTheEnd(self, result, frames):
+        self.assertEqual(result["code"], 0, result["messages"])
+        self.assertEqual(result["state"]["frames"], frames)
+        # What the game said on its way is its log, as on the desktop's standard error.
+        said = [("warning: " if line["level"] == "warning" else "") + line["text"]
+                for line in result["state"]["log"]]
+        self.assertEqual(result["messages"], said)
+
+    def test_a_scripted_walk_plays_as_it_does_on_desktop(self):
+        with chromium.Browser() as browser:
+            result = run_page(browser, page(frames=200, seed=11, script=WALK))
+            browser.screenshot(os.path.join(SHOTS, "walk.png"))
+        self.assertRanToTheEnd(result, 200)
+        desktop = run_desktop("--frames", "200", "--seed", "11", "--script", self.script_file(WALK))
+        self.assertNotEqual(result["state"]["player"], run_desktop("--frames", "200")["player"],
+                            "the script moved the player")
+        self.assertEqual(result["state"], desktop)
+
+    def test_the_save_survives_reloads_and_a_bad_one_is_moved_aside(self):
+        with chromium.Browser() as browser:
+            first = run_page(browser, page(frames=30))
+            self.assertRanToTheEnd(first, 30)
+            self.assertEqual(settings_of(save_file(browser, "save.db")), first["state"]["store"])
+
+            # A save gone bad in the browser's storage, as the reload will find it.
+            browser.evaluate("FS.writeFile('/save/save.db', 'coins=9999\\n');"
+                             "new Promise((done) => FS.syncfs(false, done))")
+            second = run_page(browser)
+            warnings = [line["text"] for line in second["state"]["log"] if line["level"] == "warning"]
+            self.assertEqual(len(warnings), 1, warnings)
+            self.assertIn("unreadable as a save", warnings[0])
+            self.assertRanToTheEnd(second, 30)
+            aside = warnings[0].split("moved it to /save/")[1].split(" ")[0]
+            self.assertEqual(save_file(browser, aside), b"coins=9999\n")
+            self.assertEqual(settings_of(save_file(browser, "save.db")), second["state"]["store"])
+            # Each run's analytics came back from storage and were added to.
+            sessions = {json.loads(line)["session"]
+                        for line in save_file(browser, "analytics.jsonl").decode().splitlines()}
+            self.assertEqual(len(sessions), 2)
+
+            third = run_page(browser)
+            self.assertRanToTheEnd(third, 30)
+            self.assertEqual(third["state"]["log"], [], "the new save came back whole")
+            self.assertEqual(save_file(browser, aside), b"coins=9999\n", "the bad save is kept")
+
+    def test_a_finger_or_the_mouse_steers(self):
+        def finger(browser):
+            # The first finger down makes the joystick; a second one is not the thumb.
+            thumb = {"x": 180, "y": 500, "id": 1}
+            browser.command("Input.dispatchTouchEvent", type="touchStart", touchPoints=[thumb])
+            browser.command("Input.dispatchTouchEvent", type="touchStart",
+                            touchPoints=[thumb, {"x": 300, "y": 100, "id": 2}])
+            browser.command("Input.dispatchTouchEvent", type="touchMove",
+                            touchPoints=[dict(thumb, y=420), {"x": 40, "y": 600, "id": 2}])
+
+        def mouse(browser):
+            for kind, y in (("mousePressed", 500), ("mouseMoved", 420)):
+                browser.command("Input.dispatchMouseEvent", type=kind, x=180, y=y, button="left",
+                                buttons=1, clickCount=1)
+
+        still = run_desktop("--frames", "240")["player"]
+        # A phone's screen at twice the density of its page, and a desktop window.
+        for name, drag, scale, touch in (("touch-2x", finger, 2, True), ("mouse", mouse, 1, False)):
+            with self.subTest(name), chromium.Browser(width=360, height=640, scale=scale,
+                                                      touch=touch) as browser:
+                browser.open(page(frames=240))
+                wait_for_first_frame(browser)
+                self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"),
+                                 [360 * scale, 640 * scale], "a pixel for each device pixel")
+                drag(browser)
+                result = browser.evaluate("Module.ended")
+                browser.screenshot(os.path.join(SHOTS, name + ".png"))
+                self.assertRanToTheEnd(result, 240)
+                moved = result["state"]["player"]
+                self.assertGreater(moved[2], still[2] + 1, "the drag pushed the joystick up")
+                self.assertAlmostEqual(moved[0], still[0], delta=0.01, msg="and only up")
+
+    def test_the_canvas_follows_the_page_when_it_changes_size(self):
+        with chromium.Browser(width=540, height=960) as browser:
+            browser.open(page(frames=240))
+            wait_for_first_frame(browser)
+            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [540, 960])
+            browser.command("Emulation.setDeviceMetricsOverride", width=720, height=1280,
+                            deviceScaleFactor=1.5, mobile=False)
+            browser.evaluate("new Promise((done) => { let n = 0;"
+                             " (function next() { ++n < 30 ? requestAnimationFrame(next) : done(); })(); })")
+            self.assertEqual(browser.evaluate("[canvas.width, canvas.height]"), [1080, 1920])
+            browser.screenshot(os.path.join(SHOTS, "resized.png"))
+            self.assertEqual(browser.evaluate("Module.ended")["code"], 0)
+
+    def test_bad_options_in_the_address_are_reported_on_the_page(self):
+        cases = [
+            ({"frames": "lots"}, "--frames"),
+            ({"frames": 10, "script": "0 stick 0 1\n1.5 jump\n"}, "script.txt:2: unknown event \"jump\""),
+        ]
+        with chromium.Browser() as browser:
+            for options, message in cases:
+                result = run_page(browser, page(**options))
+                self.assertEqual(result["code"], 2, options)
+                self.assertTrue(any(message in line for line in result["messages"]), result["messages"])
+                self.assertIn(message, browser.evaluate("document.getElementById('status').textContent"))
+                self.assertIsNone(save_file(browser, "save.db"), "nothing written to the save")
+
+    def test_the_bot_finishes_the_tutorial_and_the_next_load_keeps_the_progress(self):
+        help_text = subprocess.run([DESKTOP, "--help"], capture_output=True, text=True).stdout
+        if "--bot" not in help_text:
+            self.skipTest("the game has no --bot yet")
+        milestones = ["Started Tutorial", "Unlocked Plot 1", "Finished Tutorial"]
+        with chromium.Browser() as browser:
+            first = run_page(browser, page(frames=2400, seed=5, bot=1))
+            browser.screenshot(os.path.join(SHOTS, "bot.png"))
+            self.assertRanToTheEnd(first, 2400)
+            state = first["state"]
+            self.assertEqual(state["bot"]["tutorial"], "Finished", state["bot"])
+            self.assertEqual(state["store"].get("Tutorial"), 0)
+            self.assertEqual([e for e in state["analytics"] if e in milestones], milestones)
+            self.assertEqual([line for line in state["log"] if line["level"] == "warning"], [])
+
+            following = run_page(browser, page(frames=60))
+            self.assertRanToTheEnd(following, 60)
+            self.assertNotIn("Started Tutorial", following["state"]["analytics"])
+            for key in ("Tutorial", "Coins", "HyperballLvl1", "HyperballLvl2", "Plot1"):
+                self.assertEqual(following["state"]["store"].get(key), state["store"].get(key), key)
+        # The desktop's bot finishes too; the two runs part by a frame or so on the way (the
+        # browser's sine and cosine differ from the desktop's in the last bit for some angles).
+        self.assertEqual(run_desktop("--frames", "2400", "--seed", "5", "--bot")["bot"]["tutorial"], "Finished")
+
+    def script_file(self, text):
+        script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
+        self.addCleanup(os.unlink, script.name)
+        with script:
+            script.write(text)
+        return script.name
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--desktop", required=True, help="the desktop game, for the runs to agree with")
+    parser.add_argument("--web", required=True, help="the folder of the web build")
+    parser.add_argument("--shots", default="build/web-test", help="where the screenshots go")
+    options, rest = parser.parse_known_args()
+    DESKTOP, WEB, SHOTS = os.path.abspath(options.desktop), options.web, options.shots
+    os.makedirs(SHOTS, exist_ok=True)
+    SERVER = chromium.Server(WEB)
+    try:
+        unittest.main(argv=[sys.argv[0], "-v"] + rest)
+    finally:
+        SERVER.close()

@@ -1,0 +1,108 @@
+// The page's side of the browser build. The address's options become the command line:
+//   ?frames=N   stop after N frames, then show the state dump (as --dump-state would write it)
+//   ?seed=N     the random source's seed
+//   ?script=…   timed input to play, the script's text itself (see the README)
+//   ?bot=1      let the bot play
+// A counted or scripted run steps 1/60 s a frame, as the same run does headless.
+//
+// The save's folder lives in memory and is copied to IndexedDB after each frame that wrote to it:
+// the game asks (Module.persistFolder) once its frame's commit is done, and the copy runs while the
+// next frames do. When the run ends, Module.ended resolves with {code, state, messages} once the last
+// copy is in: the exit code ('abort' or 'fault' when the game stopped on an error), the state dump
+// (also put in the page's #state element) and the lines the game wrote to its standard error.
+
+(function () {
+    const saveFolder = '/save';
+    const dumpPath = '/tmp/state.json';
+    const params = new URLSearchParams(location.search);
+    const status = document.getElementById('status');
+    const messages = [];
+
+    const args = ['--save=' + saveFolder + '/save.db'];
+    if (params.has('frames')) args.push('--frames=' + params.get('frames'), '--dump-state=' + dumpPath);
+    if (params.has('seed')) args.push('--seed=' + params.get('seed'));
+    if (params.has('script')) args.push('--script=/input/script.txt');
+    if (params.get('bot') === '1') args.push('--bot');
+    Module['arguments'] = args;
+    Module['canvas'] = document.getElementById('canvas');
+
+    // While the game runs its messages (a save moved aside) go to the console; the page shows the
+    // loading progress, and why the game stopped when it did not end well.
+    Module['printErr'] = (text) => {
+        console.error(text);
+        messages.push(text);
+    };
+    let over = false;
+    Module['setStatus'] = (text) => {
+        if (!over) status.textContent = text;
+    };
+
+    // One copy at a time: asked for during a copy, another follows it with whatever changed since.
+    let copying = false;
+    let again = false;
+    const copied = [];
+    let warned = false;
+    Module['persistFolder'] = () => {
+        if (copying) {
+            again = true;
+            return;
+        }
+        copying = true;
+        FS.syncfs(false, (error) => {
+            copying = false;
+            if (error && !warned) {
+                warned = true;
+                Module['printErr']('progress cannot be kept in this browser: ' + error);
+            }
+            if (again) {
+                again = false;
+                Module['persistFolder']();
+                return;
+            }
+            copied.splice(0).forEach((resolve) => resolve());
+        });
+    };
+    const persisted = () => (copying ? new Promise((resolve) => copied.push(resolve)) : Promise.resolve());
+
+    // Pushed, not set: the packed assets load from a preRun step of their own.
+    (Module['preRun'] = Module['preRun'] || []).push(() => {
+        FS.mkdir(saveFolder);
+        FS.mount(IDBFS, {}, saveFolder);
+        addRunDependency('save folder');
+        FS.syncfs(true, (error) => {
+            // Without IndexedDB (some private windows) the game still runs, from a new save.
+            if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
+            removeRunDependency('save folder');
+        });
+        if (params.has('script')) {
+            FS.mkdir('/input');
+            FS.writeFile('/input/script.txt', params.get('script'));
+        }
+    });
+
+    let finish;
+    Module['ended'] = new Promise((resolve) => (finish = resolve));
+    const end = (code) => {
+        over = true;
+        let state = null;
+        try {
+            state = JSON.parse(FS.readFile(dumpPath, { encoding: 'utf8' }));
+            document.getElementById('state').textContent = JSON.stringify(state);
+        } catch (e) {
+            // no dump: the run stopped before its end, and messages says why
+        }
+        if (code !== 0) status.textContent = messages.join('\n');
+        persisted().then(() => finish({ code, state, messages }));
+    };
+    Module['onExit'] = end;
+    Module['onAbort'] = (what) => {
+        messages.push('the game stopped: ' + what);
+        end('abort');
+    };
+    // A fault in the game's code ends the run as well, with what the browser said about it.
+    window.addEventListener('error', (event) => {
+        if (over) return;
+        messages.push('the game stopped: ' + event.message);
+        end('fault');
+    });
+})();
