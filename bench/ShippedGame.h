@@ -12,10 +12,13 @@
 namespace mm::bench {
 
 struct ShippedGame {
-    ShippedGame() {
+    // `scene`: another scene file to play instead of the shipped one.
+    explicit ShippedGame(const std::string& scene = {}) {
         folder = std::filesystem::temp_directory_path() / "mm-bench-game";
         std::filesystem::remove_all(folder);
         options.headless = true;
+        if (!scene.empty())
+            options.scenePath = scene;
         options.savePath = (folder / "save.db").string();
         game = std::make_unique<Game>(options);
         std::string error;

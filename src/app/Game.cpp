@@ -58,6 +58,9 @@ bool Game::Begin(std::string& error) {
     const std::filesystem::path save = options.savePath.empty() ? DefaultSavePath() : options.savePath;
     SqliteStore::Settings settings;
     settings.game = kGameName;
+    if (!options.recordPath.empty() &&
+        !(recorder = InputRecorder::Open(options.recordPath, options.seed, error)))
+        return false;
     auto opened = SqliteStore::Open(save, services.log, error, settings);
     if (!opened.store)
         return false;
@@ -78,6 +81,8 @@ bool Game::Begin(std::string& error) {
 }
 
 void Game::Step(float dt) {
+    if (recorder)
+        recorder->Frame(scene->Time() + dt, services.input);
     scene->Step(dt);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InputRecorder.h"
 #include "app/Options.h"
 #include "flow/GameMegaDatabase.h"
 #include "platform/Scene.h"
@@ -20,21 +21,24 @@ public:
     // Builds the scene from its files and checks its contract; false with `error` set when they
     // are not valid. Nothing is written anywhere before Begin.
     bool Build(std::string& error);
-    // Opens the save and analytics, then runs the scene's creation and start steps; false with
-    // `error` set when the save path cannot be a save file.
+    // Opens the save, analytics and the recording, then runs the scene's creation and start steps;
+    // false with `error` set when the save path cannot be a save file or the recording not written.
     bool Begin(std::string& error);
+    // One frame, with the input the runner has just fed (recorded first, when asked to).
     void Step(float dt);
     // A clean stop: the frame's writes are committed.
     void Shutdown();
 
     Scene& GetScene() { return *scene; }
     Services& GetServices() { return services; }
+    InputRecorder* Recorder() { return recorder.get(); }
 
 private:
     Options options;
     Services services;          // declared before the scene: behaviours use it until the scene is gone
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<InputRecorder> recorder;
 };
 
 }  // namespace mm

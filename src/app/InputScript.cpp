@@ -58,7 +58,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         last = e.time;
         std::string verb;
         if (!(words >> verb))
-            return fail("expected an event after the time: stick, press, move, release or button");
+            return fail("expected an event after the time: stick, press, move, release, button or screen");
         auto point = [&](float limit) -> bool {
             if (!(words >> e.value.x >> e.value.y))
                 return false;
@@ -80,6 +80,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = verb == "press" ? Event::Kind::Press : Event::Kind::Move;
             if (!point(0))
                 return fail("expected \"" + verb + " X Y\" with a screen point in pixels");
+        } else if (verb == "screen") {
+            e.kind = Event::Kind::Screen;
+            if (!point(0) || !(e.value.x >= 1 && e.value.y >= 1 && e.value.x <= 65536 && e.value.y <= 65536))
+                return fail("expected \"screen WIDTH HEIGHT\" in pixels, each from 1 to 65536");
         } else if (verb == "release") {
             e.kind = Event::Kind::Release;
         } else if (verb == "button") {
@@ -91,7 +95,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             if (e.path.empty())
                 return fail("expected \"button PATH\" naming a scene object");
         } else {
-            return fail("unknown event \"" + verb + "\": expected stick, press, move, release or button");
+            return fail("unknown event \"" + verb +
+                        "\": expected stick, press, move, release, button or screen");
         }
         std::string extra;
         if (words >> extra)
@@ -132,8 +137,14 @@ void InputScript::Apply(double time, Input& input, Scene& scene) {
                 pointerDown = false;
                 break;
             case Event::Kind::Button:
-                if (GameObject* o = scene.Find(e.path))
+                if (GameObject* o = scene.Find(e.path)) {
+                    if (onButton)
+                        onButton(e.path);
                     UiSystem::Click(*o);
+                }
+                break;
+            case Event::Kind::Screen:
+                input.SetScreenSize(e.value);
                 break;
         }
         // Each press and release gets a frame of its own, so none is lost.

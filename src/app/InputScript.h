@@ -7,11 +7,13 @@
 //   4.1  move 300 480
 //   4.2  release
 //   5.0  button HUD/Shop    a UI press on the object at that path
+//   6.0  screen 720 1280    headless: the screen's size in pixels from now on (the window's, in one)
 //
 // Times are seconds of game time and may not go back; an event applies in the first frame whose
 // time has reached it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ namespace mm {
 class InputScript : public InputSource {
 public:
     struct Event {
-        enum class Kind { Stick, StickOff, Press, Move, Release, Button } kind;
+        enum class Kind { Stick, StickOff, Press, Move, Release, Button, Screen } kind;
         double time = 0;
         Vec2 value{0, 0};
         std::string path;
@@ -43,6 +45,9 @@ public:
     void Apply(double time, Input& input, Scene& scene) override;
 
     const std::vector<Event>& Events() const { return events; }
+
+    // Told of every UI press the script makes, with the object's path (a recording keeps them).
+    std::function<void(const std::string& path)> onButton;
 
 private:
     std::string file;

@@ -24,6 +24,9 @@ ParseResult ParseOptions(int argc, char** argv) {
                        ->check(CLI::ExistingFile);
     app.add_flag("--bot", o.bot, "Let the bot play: it follows the tutorial's arrow, through input alone")
         ->excludes(script);
+    app.add_option("--record", o.recordPath,
+                   "Write the input the game is fed (pointer, keys, a script or the bot) to this file as a "
+                   "script, for --script to play back");
     app.add_option("--scene", o.scenePath, "The scene file to play")->capture_default_str();
     app.add_option("--data", o.dataPath, "The data asset file (monster prices)")->capture_default_str();
     auto* screenshot =

@@ -22,6 +22,7 @@ struct Options {
     std::string savePath;       // empty: the user's data folder
     std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
+    std::string recordPath;  // write the input fed to the game here, as a script
     bool bot = false;  // the bot plays
     std::string scenePath = DefaultScenePath();
     std::string dataPath = DefaultDataPath();

@@ -8,12 +8,13 @@ namespace mm {
 
 void BallStock::Load(GameObject& counter, int whenNew) {
     text = counter.GetBehaviour<Text>();
-    balls = Services::Get().store->GetInt(key, whenNew);
+    balls = target = Services::Get().store->GetInt(key, whenNew);
     Update();
 }
 
 void BallStock::Set(int value) {
-    balls = value;
+    count.Kill();
+    balls = target = value;
     Update();
 }
 
@@ -28,12 +29,17 @@ void BallStock::Show(int value) {
 }
 
 void BallStock::Clear() {
-    balls = 0;
+    count.Kill();
+    balls = target = 0;
     Show(0);
 }
 
 Tween BallStock::CountTo(GameObject& owner, int to) {
-    return mm::CountTo(owner, balls, to, [this] { Update(); });
+    // Two counts on one value would each write it to the end: the later purchase or throw lost.
+    count.Kill();
+    target = to;
+    count = mm::CountTo(owner, balls, to, [this] { Update(); });
+    return count;
 }
 
 void BallStock::Punch(GameObject& button, float elasticity) {

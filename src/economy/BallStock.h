@@ -18,7 +18,9 @@ public:
 
     // Reads the saved stock (`whenNew` when there is none), shows it and writes it back.
     void Load(GameObject& counter, int whenNew);
-    int Get() const { return balls; }
+    // The stock as it stands, once a running count animation has got there: what a throw or a
+    // purchase goes by, so one ball is never spent twice while the count runs.
+    int Get() const { return target; }
     // Sets, shows and saves.
     void Set(int value);
     // Shows and saves the current value.
@@ -27,7 +29,8 @@ public:
     void Show(int value);
     // Forgets the stock and shows 0 without saving.
     void Clear();
-    // Counts to `to` over the count animation's time, showing and saving every value on the way.
+    // Counts to `to` over the count animation's time, showing and saving every value on the way;
+    // a count still running stops where it is and this one goes on from there.
     Tween CountTo(GameObject& owner, int to);
 
     // Stops an earlier punch at the rest scale and punches `button` afresh.
@@ -39,7 +42,9 @@ public:
 
 private:
     std::string_view key;
-    int balls = 0;
+    int balls = 0;   // counted by the animation, shown and saved
+    int target = 0;  // where the count is going
+    Tween count;     // the running count animation
     Ref<Text> text;
     Tween punch;  // the last punch of the button
 };

@@ -5,9 +5,11 @@
 namespace mm {
 
 void ServicesFlush::Step(Scene&) {
+    // The frame's events are on disk before its save: a game killed in between never holds progress
+    // whose events are missing, so the events can vouch for the save.
     Services& s = Services::Get();
-    s.store->Commit();
     s.analytics->Flush();
+    s.store->Commit();
 }
 
 }  // namespace mm

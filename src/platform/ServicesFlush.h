@@ -1,4 +1,4 @@
-// End-of-frame work of the services: the store commits the frame's writes and analytics flushes.
+// End-of-frame work of the services: analytics flushes and the store commits the frame's writes.
 #pragma once
 
 #include "platform/SceneSystem.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "app/InputScript.h"
 #include "platform/Input.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -21,6 +21,7 @@ TEST(InputScriptParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {"1 stick 0", "s.txt:1: expected \"stick X Y\""},
         {"1 press 10", "s.txt:1: expected \"press X Y\""},
         {"1 button", "s.txt:1: expected \"button PATH\""},
+        {"1 screen 720 0", "s.txt:1: expected \"screen WIDTH HEIGHT\" in pixels"},
         {"# fine\n\n1 jump", "s.txt:3: unknown event \"jump\""},
         {"1 release now", "s.txt:1: unexpected \"now\" at the end of the line"},
     };

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -227,6 +227,42 @@ TEST(BallStocks, AThrowCountsTheStockDownAndSavesEveryValue) {
             saved.push_back(w.Saved("HyperballLvl1"));
     }
     EXPECT_EQ(saved, (std::vector<int>{6, 5, 4, 3}));
+}
+
+// While a throw's count runs, the stock already reads as spent: a second throw with the last ball is
+// not allowed to take it below 0, and a purchase in the middle is not overwritten by the count.
+TEST(BallStocks, AStockCountingDownIsNeverSpentTwiceNorLosesAPurchase) {
+    struct Case {
+        const char* what;
+        int start;
+        bool buyMidway;
+        int removes;
+        int end;
+    };
+    const Case cases[] = {
+        {"one throw", 1, false, 1, 0},
+        {"a purchase while it counts down", 1, true, 1, 1},
+        {"two throws in the same count", 2, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        ShopWorld w({{"HyperballLvl1", c.start}, {"HyperballLvl2", c.start}});
+        w.SetCoins(100);
+        for (int i = 0; i < c.removes; ++i) {
+            w.level1->RemoveBalls(1);
+            w.level2->RemoveBalls(1);
+            w.Step(3);
+        }
+        EXPECT_EQ(w.level1->GetBalls(), c.end - (c.buyMidway ? 1 : 0)) << c.what << ": spent at once";
+        if (c.buyMidway) {
+            w.level1->IncBalls();
+            w.level2->IncBalls();
+        }
+        w.Run(1);
+        for (const char* key : {"HyperballLvl1", "HyperballLvl2"})
+            EXPECT_EQ(w.Saved(key), c.end) << c.what << ": " << key;
+        EXPECT_EQ(w.level1->GetBalls(), c.end) << c.what;
+        EXPECT_EQ(ShopWorld::Label(w.level1->Object()), std::to_string(c.end)) << c.what;
+    }
 }
 
 TEST(BallStocks, RealResetShowsNoBallsWithoutTouchingTheSave) {
