@@ -7,19 +7,33 @@ void PointerTracker::Down(Vec2 at) {
     pressedThisFrame = true;
     releaseNextFrame = false;
     position = at;
+    later.reset();
+}
+
+void PointerTracker::Move(Vec2 at) {
+    if (pressedThisFrame)
+        later = at;
+    else
+        position = at;
 }
 
 void PointerTracker::Up(Vec2 at) {
-    position = at;
-    if (pressedThisFrame)
+    if (pressedThisFrame) {
         releaseNextFrame = true;
-    else
+        later = at;
+    } else {
+        position = at;
         down = false;
+    }
 }
 
-bool PointerTracker::TakeFrame() {
-    const bool now = down;
+PointerTracker::Frame PointerTracker::TakeFrame() {
+    const Frame now{down, position};
     pressedThisFrame = false;
+    if (later) {
+        position = *later;
+        later.reset();
+    }
     if (releaseNextFrame) {
         releaseNextFrame = false;
         down = false;

@@ -114,7 +114,8 @@ bool WindowedFrame::Next(std::string& error) {
         run.script->Apply(scene.Time() + kFixedStep, input, scene);
     } else {
         input.SetStick(KeyStick());
-        input.SetPointer(pointer.TakeFrame(), pointer.Position());
+        const PointerTracker::Frame frame = pointer.TakeFrame();
+        input.SetPointer(frame.down, frame.position);
     }
 
     const auto now = Clock::now();

@@ -10,7 +10,10 @@ namespace {
 struct Frames {
     PointerTracker tracker;
     Input input;
-    void Next() { input.SetPointer(tracker.TakeFrame(), tracker.Position()); }
+    void Next() {
+        const PointerTracker::Frame frame = tracker.TakeFrame();
+        input.SetPointer(frame.down, frame.position);
+    }
 };
 
 TEST(PointerTracker, ATapWithinOneFrameIsAPressThenARelease) {
@@ -19,6 +22,7 @@ TEST(PointerTracker, ATapWithinOneFrameIsAPressThenARelease) {
     f.tracker.Up({12, 20});
     f.Next();
     EXPECT_TRUE(f.input.PointerPressed());
+    EXPECT_EQ(f.input.PointerPosition(), Vec2(10, 20));
     f.Next();
     EXPECT_TRUE(f.input.PointerReleased());
     EXPECT_EQ(f.input.PointerPosition(), Vec2(12, 20));
@@ -38,6 +42,19 @@ TEST(PointerTracker, AHoldAcrossFramesReleasesInTheFrameOfTheUp) {
     f.tracker.Up({6, 6});
     f.Next();
     EXPECT_TRUE(f.input.PointerReleased());
+}
+
+TEST(PointerTracker, ADragWithinThePressFrameShowsItsStartThenWhereItWent) {
+    Frames f;
+    f.tracker.Down({180, 500});
+    f.tracker.Move({180, 460});
+    f.tracker.Move({180, 420});
+    f.Next();
+    EXPECT_TRUE(f.input.PointerPressed());
+    EXPECT_EQ(f.input.PointerPosition(), Vec2(180, 500)) << "the joystick appears where the drag began";
+    f.Next();
+    EXPECT_TRUE(f.input.PointerHeld());
+    EXPECT_EQ(f.input.PointerPosition(), Vec2(180, 420));
 }
 
 TEST(PointerTracker, ASecondPressInTheFrameOfAReleaseStaysDown) {
