@@ -81,7 +81,7 @@ void main() {
 )";
 
 constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;  // pixels, and depth for what the world may hide
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
@@ -96,7 +96,7 @@ void main() {
     vColor = aColor;
     vShape = aShape;
     vExtra = aExtra;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, aPosition.z, 1.0);
 }
 )";
 
@@ -165,7 +165,7 @@ struct Blob {
 };
 
 struct UiVertex {
-    Vec2 position;
+    Vec3 position;
     Vec2 local;
     Color color;
     Vec4 shape;
@@ -311,7 +311,7 @@ bool Renderer::State::Build(std::string& error) {
     gl.GenBuffers(1, &uiBuffer);
     gl.BindVertexArray(uiVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    const std::pair<GLint, size_t> uiAttributes[] = {{2, offsetof(UiVertex, position)},
+    const std::pair<GLint, size_t> uiAttributes[] = {{3, offsetof(UiVertex, position)},
                                                      {2, offsetof(UiVertex, local)},
                                                      {4, offsetof(UiVertex, color)},
                                                      {4, offsetof(UiVertex, shape)},
@@ -612,23 +612,35 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
 
     // [SECTION] UI: shapes and text
     s.uiVertices.clear();
-    auto quad = [&](Vec2 min, Vec2 max, Vec2 local0, Vec2 local1, Color color, Vec4 shape, Vec4 extra) {
-        const UiVertex a{min, local0, color, shape, extra};
-        const UiVertex b{{max.x, min.y}, {local1.x, local0.y}, color, shape, extra};
-        const UiVertex c{max, local1, color, shape, extra};
-        const UiVertex d{{min.x, max.y}, {local0.x, local1.y}, color, shape, extra};
+    // A quad about `centre` along the axes `right` and its quarter turn, `half` of it each way, its
+    // local coordinates running from local0 to local1 across it.
+    auto quad = [&](Vec2 centre, Vec2 right, Vec2 half, float depth, Vec2 local0, Vec2 local1, Color color,
+                    Vec4 shape, Vec4 extra) {
+        const Vec2 x = right * half.x, y = Vec2(-right.y, right.x) * half.y;
+        const auto at = [&](float u, float v) { return Vec3(centre + x * u + y * v, depth); };
+        const UiVertex a{at(-1, -1), local0, color, shape, extra};
+        const UiVertex b{at(1, -1), {local1.x, local0.y}, color, shape, extra};
+        const UiVertex c{at(1, 1), local1, color, shape, extra};
+        const UiVertex d{at(-1, 1), {local0.x, local1.y}, color, shape, extra};
         for (const UiVertex& v : {a, b, c, a, c, d})
             s.uiVertices.push_back(v);
         ++stats.uiQuads;
     };
-    // Where a world-space item's anchor lands on screen, or nothing when it is behind the camera.
-    auto anchorOffset = [&](const std::optional<Vec3>& anchor) -> std::optional<Vec2> {
+    // Where a world-space item's anchor lands on screen and its depth there, a little toward the eye
+    // so a sign is not hidden by the board it stands on; nothing when it is behind the camera. Screen
+    // items lie in front of everything.
+    auto anchorOffset = [&](const std::optional<Vec3>& anchor) -> std::optional<Vec3> {
         if (!anchor)
-            return Vec2(0);
+            return Vec3(0, 0, -1);
         const Vec4 clip = viewProjection * Vec4(*anchor, 1);
         if (clip.w <= 0)
             return std::nullopt;
-        return (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        const Vec3 toEye = list.camera.position - *anchor;
+        const float distance = glm::length(toEye);
+        constexpr float kLift = 0.15f;  // world units
+        const Vec4 lifted =
+            distance > kLift ? viewProjection * Vec4(*anchor + toEye * (kLift / distance), 1) : clip;
+        return Vec3((Vec2(clip) / clip.w * 0.5f + 0.5f) * size, std::clamp(lifted.z / lifted.w, -1.0f, 1.0f));
     };
     for (const UiItem& entry : list.ui) {
         if (entry.kind == UiItem::Kind::Rect) {
@@ -641,11 +653,11 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
                 continue;  // not baked: nothing to show
             const Vec2 half = glm::abs(r.size) * 0.5f;
             const Vec2 pad = half + 1.0f;  // room for the antialiased edge
-            const Vec2 centre = r.center + *offset;
             const float radius = r.shape == Shape::Circle ? 1e6f : r.cornerRadius;
             const float amount = r.fill == Fill::Full ? 1 : std::clamp(r.fillAmount, 0.0f, 1.0f);
             const float kind = picture ? (r.silhouette ? 3 : 1) : 0;
-            quad(centre - pad, centre + pad, -pad, pad, r.color, Vec4(half, picture ? 0 : radius, kind),
+            quad(r.center + Vec2(*offset), r.right, pad, offset->z, -pad, pad, r.color,
+                 Vec4(half, picture ? 0 : radius, kind),
                  Vec4(amount, static_cast<float>(r.fill), r.outline,
                       picture ? static_cast<float>(*r.picture) : 0));
         } else {
@@ -654,16 +666,24 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             if (!offset || t.text.empty() || t.size <= 0)
                 continue;
             s.glyphQuads.clear();
-            s.font.Layout(t.text, t.size, t.position + *offset, t.horizontal, t.vertical, s.glyphQuads);
+            s.font.Layout(t.text, t.size, Vec2(0), t.horizontal, t.vertical, s.glyphQuads);
             const float outline =
                 t.outlineColor.a > 0 ? std::min(0.45f, t.outline * s.font.FieldPerPixel(t.size)) : 0;
             const Vec4 outlineColor(t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a);
-            for (const Font::Quad& g : s.glyphQuads)
-                quad(g.min, g.max, g.uv0, g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);
+            const Vec2 origin = t.position + Vec2(*offset);
+            const Vec2 up(-t.right.y, t.right.x);
+            for (const Font::Quad& g : s.glyphQuads) {
+                const Vec2 mid = (g.min + g.max) * 0.5f;
+                quad(origin + t.right * mid.x + up * mid.y, t.right, (g.max - g.min) * 0.5f, offset->z, g.uv0,
+                     g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);
+            }
         }
     }
     if (!s.uiVertices.empty()) {
-        gl.Disable(GL_DEPTH_TEST);
+        // Depth tested, never written: world signs hide behind the world, screen UI lies on top.
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.DepthMask(GL_FALSE);
         gl.Disable(GL_CULL_FACE);
         gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         s.uiProgram.Use();
