@@ -23,13 +23,14 @@ struct Options {
     std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
     std::string recordPath;  // write the input fed to the game here, as a script
-    bool bot = false;  // the bot plays
+    bool bot = false;        // the bot plays
     std::string scenePath = DefaultScenePath();
     std::string dataPath = DefaultDataPath();
     std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit
     int width = 540;             // window size in points; portrait, as on a phone
     int height = 960;
     std::optional<CaptureMode> captureMode;  // overrides the scene's
+    bool multisampling = true;               // smooth edges, 4 samples a pixel
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.

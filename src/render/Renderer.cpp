@@ -480,6 +480,7 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
         gl.DrawElementsInstanced(GL_TRIANGLES, s.indexCounts[kind], GL_UNSIGNED_SHORT, nullptr,
                                  static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += s.indexCounts[kind] / 3 * static_cast<int>(count);
     };
     for (int k = 0; k < Renderer::State::kMeshKinds; ++k)
         if (ranges[k].second)
@@ -500,6 +501,7 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
                       GL_STREAM_DRAW);
         gl.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.blobs.size()));
         ++stats.drawCalls;
+        stats.triangles += 2 * static_cast<int>(s.blobs.size());
         gl.Disable(GL_POLYGON_OFFSET_FILL);
         gl.Enable(GL_CULL_FACE);
     }
@@ -698,6 +700,7 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
                       s.uiVertices.data(), GL_STREAM_DRAW);
         gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.uiVertices.size()));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int>(s.uiVertices.size()) / 3;
     }
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);

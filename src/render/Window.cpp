@@ -10,7 +10,7 @@ namespace mm {
 
 namespace {
 
-void AskForContext(bool es) {
+void AskForContext(bool es, int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -21,6 +21,8 @@ void AskForContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
 }  // namespace
@@ -36,8 +38,13 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     w->presents = std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen";
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Some drivers pick the context kind with the window, so a refused ES context means a new window.
-    for (bool es : {true, false}) {
-        AskForContext(es);
+    const int sampleChoices[] = {settings.samples, 0};
+    for (int attempt = 0; attempt < 4 && !w->context; ++attempt) {
+        const bool es = attempt % 2 == 0;
+        const int samples = sampleChoices[attempt / 2];
+        if (attempt >= 2 && settings.samples <= 0)
+            break;
+        AskForContext(es, samples);
         w->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      settings.width, settings.height, flags);
         if (!w->window) {
@@ -47,6 +54,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
         w->context = SDL_GL_CreateContext(w->window);
         if (w->context) {
             w->es = es;
+            w->samples = samples;
             break;
         }
         error = std::string("no OpenGL ES 3.0 or core 3.3 context: ") + SDL_GetError();

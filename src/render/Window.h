@@ -20,6 +20,9 @@ public:
         int width = 540;    // window points; portrait, as on a phone
         int height = 960;
         bool vsync = true;
+        // Samples per pixel for smooth edges; 0 for none. A tile-based phone or browser GPU resolves
+        // them on chip. Where the driver refuses them the window opens without.
+        int samples = 4;
     };
 
     // Nullptr with `error` set when there is no video device or no usable GL context.
@@ -43,13 +46,15 @@ public:
 
     const GlApi& Gl() const { return gl; }
     bool IsEs() const { return es; }
-    std::string Describe() const;  // the GL version and renderer, for the log
+    int Samples() const { return samples; }  // per pixel, 0 without multisampling
+    std::string Describe() const;            // the GL version and renderer, for the log
     SDL_Window* Handle() const { return window; }
 
 private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool es = true;
+    int samples = 0;
     bool videoStarted = false;
     bool presents = true;        // false where a swap shows nothing
     GLsync lastFrame = nullptr;  // the fence of the frame before, where a swap shows nothing

@@ -57,7 +57,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        window = Window::Open({"render test", kWidth, kHeight, false}, error);
+        window = Window::Open({"render test", kWidth, kHeight, false, 0}, error);  // exact edges
         if (window)
             renderer = Renderer::Create(*window, error);
         if (!renderer)
