@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/CaptureMode.h"
+#include "game/CaptureMode.h"
 
 namespace mm {
 
