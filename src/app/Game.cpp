@@ -87,8 +87,7 @@ void Game::Step(float dt) {
 }
 
 void Game::Shutdown() {
-    services.store->Commit();
-    services.analytics->Flush();
+    services.Flush();
 }
 
 }  // namespace mm

@@ -26,7 +26,7 @@ public:
     bool Begin(std::string& error);
     // One frame, with the input the runner has just fed (recorded first, when asked to).
     void Step(float dt);
-    // A clean stop: the frame's writes are committed.
+    // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
     Scene& GetScene() { return *scene; }

@@ -30,6 +30,17 @@ void CoinNumberController::IncCoins(int ammount) {
     SaveHeld();
 }
 
+void CoinNumberController::BankCoins(int ammount) {
+    banked += std::max(0, ammount);
+    SaveHeld();
+}
+
+void CoinNumberController::LandBankedCoins(int ammount) {
+    // A coin that was never banked (none of the sale's) pays as plain income.
+    banked -= std::clamp(ammount, 0, banked);
+    IncCoins(ammount);
+}
+
 void CoinNumberController::DecCoins() {
     DeleteCoins(1);
 }
@@ -63,6 +74,7 @@ void CoinNumberController::ReleaseClaim(int ammount) {
 
 void CoinNumberController::ResetCoins() {
     destination = 0;
+    banked = 0;
     CountTo(Object(), coins, 0, [this] { UpdateIncrementalCoins(); });
 }
 
@@ -75,7 +87,7 @@ void CoinNumberController::UpdateCoins() {
 
 void CoinNumberController::SaveHeld() {
     // Not the value on its way: a game stopped mid-count keeps exactly what the player owns.
-    Services::Get().store->SetInt(keys::kCoins, destination);
+    Services::Get().store->SetInt(keys::kCoins, destination + banked);
 }
 
 void CoinNumberController::UpdateIncrementalCoins() {

@@ -91,6 +91,9 @@ private:
     static void DescribeSelling(TypeBuilder<GameManager>& t);
     static void DescribePanels(TypeBuilder<GameManager>& t);
     Routine MakeIncCoins();
+    // The tutorial's step after a sale, and the count of sales.
+    void EndTheSale();
+    int Price(int kind) const;
     void ThrowCoin(int kind, bool real);
     void FinishHyperballPopUo();
     void DeactivateChildren();

@@ -104,14 +104,16 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
     Scene& scene = game.GetScene();
     Services& services = game.GetServices();
-    SaveInvariants invariants(scene, database.monsterPrices, 0);
+    Settings was = AsSettings(services.store->All());
+    SaveInvariants invariants(scene, database.monsterPrices, was);
     RandomThumb thumb(seed);
     Bot bot;
     Random turns(seed);
     bool thumbsTurn = false;
     int64_t turnEnds = 0;
-    // The catches of the returning player's earlier launches, then this one's.
-    CatchCounts caught = CountCatchesInFile(dir.path / "analytics.jsonl");
+    // The catches of the returning player's earlier launches, then what this one is seen to do.
+    Ledger seen;
+    seen.caught = CountCatchesInFile(dir.path / "analytics.jsonl");
     size_t counted = 0;
     const int64_t frames = FramesPerSeed(8000);
     for (int64_t frame = 1; frame <= frames; ++frame) {
@@ -125,18 +127,17 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
             bot.Apply(scene.Time() + kFixedStep, services.input, scene);
         game.Step(kFixedStep);
         const auto& events = services.analytics->Events();
-        const CatchCounts fresh =
-            CountCatches(std::vector<std::string>(events.begin() + counted, events.end()));
+        Settings now = AsSettings(services.store->All());
+        seen.See(was, now, std::vector<std::string>(events.begin() + counted, events.end()));
         counted = events.size();
-        for (int kind = 0; kind < names::kKinds; ++kind)
-            caught[kind] += fresh[kind];
-        const std::string wrong = invariants.Check(AsSettings(services.store->All()), caught);
+        const std::string wrong = invariants.Check(now, seen);
         ASSERT_EQ(wrong, "") << "seed " << seed << ", frame " << frame;
+        was = std::move(now);
     }
     for (const auto& line : services.log.Lines())
         EXPECT_NE(line.level, Log::Level::Warning) << line.text;
     int64_t kinds = 0;
-    for (const int64_t n : caught)
+    for (const int64_t n : seen.caught)
         kinds += n > 0;
     std::cout << "seed " << seed << ": " << frames << " frames, " << services.analytics->Events().size()
               << " events, " << kinds << " kinds caught, " << services.store->GetInt("Coins", 0)

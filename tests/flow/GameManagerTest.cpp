@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
@@ -9,6 +8,7 @@
 #include "flow/SaveKeys.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

@@ -348,8 +348,11 @@ GameObject& MakePath(Scene& scene, GameObject& root, std::span<const int> path) 
     return *at;
 }
 
-TEST(Tutorial, OnlyASaleRunToItsEndSendsTheArrowToPlotOnesPrice) {
-    for (bool leaveEarly : {false, true}) {
+// A sale ends once its last monster is counted off: leaving before that keeps the arrow on the
+// selling area, leaving during the last burst does not.
+TEST(Tutorial, OnlyASaleThatCountsOffItsLastMonsterSendsTheArrowToPlotOnesPrice) {
+    enum Leave { Never, InTheFirstBurst, InTheLastBurst };
+    for (Leave leave : {Never, InTheFirstBurst, InTheLastBurst}) {
         SaleWorld w({{0, 2}});
         GameObject& map = w.scene.CreateObject("Map");
         GameObject& area = MakePath(w.scene, map, names::kSellingArea);
@@ -365,14 +368,20 @@ TEST(Tutorial, OnlyASaleRunToItsEndSendsTheArrowToPlotOnesPrice) {
         w.services.store->SetInt("Tutorial", 1);
         w.manager->TutorialSellingPhase();
         w.manager->SellAllTheMonsters();
-        if (leaveEarly) {
+        if (leave == InTheFirstBurst) {
             w.Step(2);
+            w.manager->StopSellingAllTheMonsters();
+        }
+        if (leave == InTheLastBurst) {
+            while (w.Count(0) > 0)
+                w.Step();
+            w.Step(1);
             w.manager->StopSellingAllTheMonsters();
         }
         w.Run(3);
         const TutorialArrowController& pointer = *arrow.GetBehaviour<TutorialArrowController>();
-        EXPECT_EQ(pointer.target.Get(), leaveEarly ? &area : &price) << leaveEarly;
-        EXPECT_EQ(w.manager->timesSold, leaveEarly ? 0 : 1) << leaveEarly;
+        EXPECT_EQ(pointer.target.Get(), leave == InTheFirstBurst ? &area : &price) << leave;
+        EXPECT_EQ(w.manager->timesSold, leave == InTheFirstBurst ? 0 : 1) << leave;
     }
 }
 
