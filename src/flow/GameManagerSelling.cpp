@@ -1,4 +1,5 @@
 // GameManager: selling the carried monsters at the selling area, one burst of coins per monster.
+#include <cassert>
 #include <string>
 
 #include "economy/CoinParticleController.h"
@@ -87,6 +88,7 @@ void GameManager::ThrowCoin(int kind, bool real) {
     GameObject& coin =
         GetScene().Instantiate(coinParticle, spawner->Position(), QuatFromEuler({0, angle, 0}));
     if (CoinParticleController* particle = coin.GetBehaviour<CoinParticleController>()) {
+        assert(!dB || (kind >= 0 && kind < static_cast<int>(dB->monsterPrices.size())));
         particle->SetValue(dB ? dB->monsterPrices[kind] : 0);
         if (!real)
             particle->SetReal(false);
