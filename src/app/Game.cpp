@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "content/DataAssetLoader.h"
-#include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "game/SceneNames.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"

@@ -1,3 +1,7 @@
+// [SECTION] sections
+// [SECTION] objects
+// [SECTION] fields
+// [SECTION] references
 #include "content/SceneLoader.h"
 
 #include <algorithm>
@@ -78,7 +82,7 @@ bool SceneLoader::LoadText(std::string_view text, std::string_view fileName, std
     return true;
 }
 
-// ---------------------------------------------------------------- sections
+// [SECTION] sections
 
 void SceneLoader::Build(const Json& root) {
     ExpectKeys(root, "", {"layers", "ignoreCollisions", "tags", "materials", "templates", "objects"});
@@ -167,7 +171,7 @@ void SceneLoader::ReadTemplates(const Json& v, const std::string& where) {
     }
 }
 
-// ---------------------------------------------------------------- objects
+// [SECTION] objects
 
 GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, GameObject* parent,
                                      bool asTemplate) {
@@ -297,7 +301,7 @@ void SceneLoader::ApplyOverrides(const Json& v, const std::string& where, GameOb
     }
 }
 
-// ---------------------------------------------------------------- fields
+// [SECTION] fields
 
 void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string& where,
                             size_t dropPendingFrom) {
@@ -461,7 +465,7 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
                        ReadName(Member(v, where, "object"), objectAt), objectAt});
 }
 
-// ---------------------------------------------------------------- references
+// [SECTION] references
 
 void SceneLoader::ResolveReferences() {
     for (const PendingReference& r : pending)

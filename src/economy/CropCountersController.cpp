@@ -95,7 +95,7 @@ void CropCountersController::UpdateCropValue(int index) {
         cell->amount = value;
     }
     SetMarker(index, value > 0);
-    Services::Get().store->SetInt(keys::IndexedKey(keys::kMonster, index), value);
+    Services::Get().store->SetInt(keys::Monster(index), value);
 }
 
 void CropCountersController::UpdateOrder() {
@@ -122,7 +122,7 @@ void CropCountersController::PopulateInitialList() {
     const Store& store = *Services::Get().store;
     cropsValue.clear();
     for (int k = 0; k < kKinds; ++k) {
-        const int value = store.GetInt(keys::IndexedKey(keys::kMonster, k), 0);
+        const int value = store.GetInt(keys::Monster(k), 0);
         cropsValue.push_back(value);
         SetMarker(k, value > 0);
     }

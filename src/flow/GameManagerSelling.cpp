@@ -1,4 +1,5 @@
 // GameManager: selling the carried monsters at the selling area, one burst of coins per monster.
+#include <cassert>
 #include <string>
 
 #include "economy/CoinNumberController.h"
@@ -100,6 +101,7 @@ void GameManager::EndTheSale() {
 }
 
 int GameManager::Price(int kind) const {
+    assert(!dB || (kind >= 0 && kind < static_cast<int>(dB->monsterPrices.size())));
     return dB ? dB->monsterPrices[kind] : 0;
 }
 

@@ -1,3 +1,5 @@
+// [SECTION] wandering
+// [SECTION] the capture
 #include "monsters/CreatureController.h"
 
 #include <algorithm>
@@ -104,7 +106,7 @@ void CreatureController::SetTrigger(std::string_view trigger) {
         a->SetTrigger(std::string(trigger));
 }
 
-// --- wandering ---
+// [SECTION] wandering
 
 void CreatureController::BeginMonsterBehaviour() {
     walk.Kill();
@@ -165,7 +167,7 @@ void CreatureController::StartAction() {
     SetTrigger(names::kAction);
 }
 
-// --- the capture ---
+// [SECTION] the capture
 
 void CreatureController::StartBeingCaptured() {
     const MainCharacterController* hero = MainCharacterController::instance;

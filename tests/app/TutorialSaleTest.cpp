@@ -6,8 +6,8 @@
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "flow/TutorialArrowController.h"
 #include "support/GameProcess.h"
 

@@ -1,5 +1,8 @@
 // The tutorials as their state tables, and the tutorial arrow: when it stays on the character, when
 // it hovers over its target, and how it bobs there.
+//
+// [SECTION] the arrow
+// [SECTION] the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -434,7 +437,7 @@ TEST(Level2Tutorial, ABallBoughtWhileItDoesNotRunAndARestartWhileItRunsLeaveItNo
     EXPECT_TRUE(restarted.manager->CheckIfFirstTimeCatchingTier2Monster());
 }
 
-// --- the arrow ---
+// [SECTION] the arrow
 
 Vec3 PointsAlong(const GameObject& pointer) {
     return pointer.Rotation() * kRight;  // the model lies along its local +x
@@ -544,7 +547,7 @@ TEST(TutorialArrow, ATargetMoreThanThreeUnitsAwayBringsItBackToRest) {
     EXPECT_TRUE(w.pointer->ActiveSelf());
 }
 
-// --- the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook ---
+// [SECTION] the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook
 
 // Walks north into the field once a patch shakes, and throws at the monster offered.
 void CatchTheNextMonster(CatchWorld& w) {

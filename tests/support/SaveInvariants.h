@@ -111,8 +111,8 @@ public:
             if (value < 0)
                 wrong << key << " is " << value << "; ";
         for (const auto& [plot, price] : plotPrices) {
-            const std::string owned = keys::IndexedKey(keys::kPlot, plot);
-            const std::string remainingKey = keys::IndexedKey(keys::kPlot, plot, keys::kRemaining);
+            const std::string owned = keys::Plot(plot);
+            const std::string remainingKey = keys::PlotRemaining(plot);
             const int64_t remaining = save.contains(remainingKey) ? get(remainingKey) : price;
             if (remaining > price)
                 wrong << remainingKey << " is " << remaining << ", over the price " << price << "; ";
@@ -126,8 +126,8 @@ public:
         }
         int64_t earned = startingValue;
         for (int kind = 0; kind < names::kKinds; ++kind) {
-            const std::string carriedKey = keys::IndexedKey(keys::kMonster, kind);
-            const std::string bookKey = keys::IndexedKey(keys::kMonsterCaught, kind);
+            const std::string carriedKey = keys::Monster(kind);
+            const std::string bookKey = keys::MonsterCaught(kind);
             const int64_t carried = get(carriedKey);
             if (carried > seen.caught[kind])
                 wrong << carriedKey << " is " << carried << " with " << seen.caught[kind] << " caught; ";
