@@ -6,9 +6,9 @@
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "support/GameProcess.h"
 
 namespace mm::test {

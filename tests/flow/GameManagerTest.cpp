@@ -5,7 +5,7 @@
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
 #include "support/TestWorld.h"

@@ -17,8 +17,8 @@
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/EmptyPlotController.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Scene.h"
 
 namespace mm::test {
