@@ -1,8 +1,9 @@
 // Random thumbs on the shipped game: presses anywhere and on the buttons that show, drags, releases
-// at random moments, the stick, the screen changing size. They take turns with the bot, so they land
-// in the middle of captures, sales and payments too. Every frame the store must hold a
-// state the game could have had, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames per
-// seed for a long run (tools/long-runs fuzz).
+// at random moments, keys held down (W A S D, arrows) while pressing, the screen changing size. They
+// take turns with the bot, so they land in the middle of captures, sales and payments too. Every
+// frame the store must hold a state the game could have had, every ball given must be held or
+// caught, every field within its limit, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames
+// per seed for a long run (tools/long-runs fuzz).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "platform/Button.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
+#include "support/BallLedger.h"
 #include "support/CrashHarness.h"
+#include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveInvariants.h"
 
@@ -33,9 +36,12 @@ public:
             input.SetScreenSize(kScreens[random.Range(0, 6)]);
         }
         const Vec2 screen = input.ScreenSize();
-        if (random.Range(0, 300) == 0)
-            input.SetStick(random.Range(0, 2) ? std::optional<Vec2>()
-                                              : Vec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)));
+        // Keys held as the desktop and the browser hold them: each of W/S and A/D up, down or
+        // neither, for a while, presses going on meanwhile.
+        if (random.Range(0, 90) == 0) {
+            const Vec2 keys(static_cast<float>(random.Range(-1, 2)), static_cast<float>(random.Range(-1, 2)));
+            input.SetStick(keys == Vec2(0) ? std::optional<Vec2>() : glm::normalize(keys));
+        }
         if (!down && random.Range(0, 12) == 0) {
             down = true;
             at = random.Range(0, 3) == 0 ? AButton(scene)
@@ -105,6 +111,7 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     Scene& scene = game.GetScene();
     Services& services = game.GetServices();
     SaveInvariants invariants(scene, database.monsterPrices, 0);
+    BallLedger balls(seed % 2 == 0 ? BallsIn(ReadSettings(save)) : HyperballController::kStockWhenNew);
     RandomThumb thumb(seed);
     Bot bot;
     Random turns(seed);
@@ -130,7 +137,9 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
         counted = events.size();
         for (int kind = 0; kind < names::kKinds; ++kind)
             caught[kind] += fresh[kind];
-        const std::string wrong = invariants.Check(AsSettings(services.store->All()), caught);
+        const Settings now = AsSettings(services.store->All());
+        balls.Count(events);
+        const std::string wrong = invariants.Check(now, caught) + balls.Check(now) + FieldLimitFaults(scene);
         ASSERT_EQ(wrong, "") << "seed " << seed << ", frame " << frame;
     }
     for (const auto& line : services.log.Lines())

@@ -4,8 +4,10 @@
 // input is recorded. That game shows when a plot payment, a sale or a capture is under
 // way; a frame is chosen among those (or anywhere), and the binary plays the recording on the real
 // save with the same seed, which is the same game frame for frame, until it says that frame is done.
-// Then it is killed, wherever it has got to by then, and the save must hold a state that game could
-// have had. The next round starts from that save.
+// Then it is killed, wherever it has got to by then, and the save must be the one the rehearsal
+// had at that frame or a later one, and hold a state the game could have had. The rehearsal itself
+// keeps, every frame, each ball given held or caught (counted from its own events) and every field
+// within its limit. The next round starts from that save.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@
 #include "app/HeadlessRunner.h"
 #include "content/DataAssetLoader.h"
 #include "player/MainCharacterController.h"
+#include "support/BallLedger.h"
+#include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
 #include "support/SaveInvariants.h"
@@ -64,7 +68,10 @@ inline int KillsToRun(int usual) {
 
 class CrashHarness {
 public:
-    static constexpr int kRoundFrames = 900;  // the longest a launch lives before its kill
+    static constexpr int kRoundFrames = 900;  // the latest frame a launch is killed after
+    // Rehearsed past the last frame to kill after: the kill lands a few frames after the one it
+    // was meant for.
+    static constexpr int kRehearsedFrames = kRoundFrames + 120;
 
     CrashHarness(std::filesystem::path folder, uint64_t seed) : dir(std::move(folder)), random(seed) {
         save = dir / "game" / "save.db";
@@ -82,6 +89,7 @@ public:
             const uint64_t seed = static_cast<uint64_t>(random.Range(1, 1 << 30));
             const auto moment = static_cast<Moment>(round % 4);
             const auto [frame, found] = Rehearse(round, seed, moment, database, invariants);
+            const int64_t killAfter = frame;
             if (::testing::Test::HasFailure())
                 break;
             rounds.duringPayments += found && moment == Moment::Payment;
@@ -102,6 +110,11 @@ public:
                     << "round " << round << ": " << line;
 
             const Settings settings = ReadSettings(save);
+            bool rehearsed = false;
+            for (int64_t f = killAfter; f <= static_cast<int64_t>(states.size()) && !rehearsed; ++f)
+                rehearsed = states[static_cast<size_t>(f - 1)] == settings;
+            EXPECT_TRUE(rehearsed) << "round " << round << ", killed after frame " << frame
+                                   << ": the save is none the rehearsal had then or later";
             const std::string wrong =
                 invariants->Check(settings, CountCatchesInFile(save.parent_path() / "analytics.jsonl"));
             EXPECT_EQ(wrong, "") << "round " << round << ", killed after frame " << frame;
@@ -151,12 +164,20 @@ private:
             << "round " << round << ": the launch changed the save";
 
         Bot bot;
+        BallLedger balls(BallsIn(before));
         std::vector<int64_t> candidates;
+        states.clear();
         Settings was = before;
-        for (int64_t frame = 1; frame <= kRoundFrames; ++frame) {
+        for (int64_t frame = 1; frame <= kRehearsedFrames; ++frame) {
             bot.Apply(scene.Time() + kFixedStep, services.input, scene);
             game.Step(kFixedStep);
             const Settings now = AsSettings(services.store->All());
+            states.push_back(now);
+            balls.Count(services.analytics->Events());
+            const std::string wrong = balls.Check(now) + FieldLimitFaults(scene);
+            EXPECT_EQ(wrong, "") << "round " << round << ", rehearsed frame " << frame;
+            if (!wrong.empty())
+                break;
             // A payment lowers what a plot still owes; a sale lowers a carried count or pays coins in.
             bool paying = false,
                  selling = now.at(std::string(keys::kCoins)) > was.at(std::string(keys::kCoins));
@@ -171,7 +192,7 @@ private:
                 (moment == Moment::Capture && hero && (hero->throwingBall || hero->catchingHyperMonster)) ||
                 moment == Moment::Anywhere;
             was = now;
-            if (under && frame >= 10)
+            if (under && frame >= 10 && frame <= kRoundFrames)
                 candidates.push_back(frame);
         }
         for (const auto& line : services.log.Lines())
@@ -185,6 +206,7 @@ private:
     std::filesystem::path dir;
     std::filesystem::path save;
     Random random;
+    std::vector<Settings> states;  // the rehearsal's saves, frame by frame from frame 1
 };
 
 }  // namespace mm::test
