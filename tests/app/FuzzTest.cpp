@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -21,6 +20,7 @@
 #include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveInvariants.h"
+#include "support/SceneWalk.h"
 
 namespace mm::test {
 namespace {
@@ -61,19 +61,14 @@ private:
     // The middle of a button that shows, or anywhere when none does.
     Vec2 AButton(Scene& scene) {
         std::vector<Vec2> shown;
-        std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
+        WalkScene(scene, [&](const GameObject& o) {
             if (!o.ActiveInHierarchy())
-                return;
+                return false;
             if (const auto* rect = o.GetBehaviour<RectTransform>();
                 rect && o.GetBehaviour<Button>() && rect->OnScreen())
                 shown.push_back(rect->ScreenRect().Center());
-            for (const ObjectRef& c : o.Children())
-                if (const GameObject* child = c.Get())
-                    visit(*child);
-        };
-        for (const ObjectRef& r : scene.Roots())
-            if (const GameObject* root = r.Get())
-                visit(*root);
+            return true;
+        });
         if (shown.empty())
             return Vec2(0);
         return shown[random.Range(0, static_cast<int>(shown.size()))];

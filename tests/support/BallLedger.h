@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "economy/HyperballController.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "support/SaveInvariants.h"
 
 namespace mm::test {
