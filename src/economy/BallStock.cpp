@@ -20,7 +20,11 @@ void BallStock::Set(int value) {
 
 void BallStock::Update() {
     Show(balls);
-    Services::Get().store->SetInt(key, balls);
+    Save();
+}
+
+void BallStock::Save() const {
+    Services::Get().store->SetInt(key, target + held);
 }
 
 void BallStock::Show(int value) {
@@ -30,7 +34,7 @@ void BallStock::Show(int value) {
 
 void BallStock::Clear() {
     count.Kill();
-    balls = target = 0;
+    balls = target = held = 0;
     Show(0);
 }
 
@@ -38,8 +42,28 @@ Tween BallStock::CountTo(GameObject& owner, int to) {
     // Two counts on one value would each write it to the end: the later purchase or throw lost.
     count.Kill();
     target = to;
-    count = mm::CountTo(owner, balls, to, [this] { Update(); });
+    Save();
+    count = mm::CountTo(owner, balls, to, [this] { Show(balls); });
     return count;
+}
+
+void BallStock::Hold(GameObject& owner) {
+    ++held;
+    CountTo(owner, target - 1);
+}
+
+void BallStock::SpendHeld() {
+    if (held <= 0)
+        return;
+    --held;
+    Save();
+}
+
+void BallStock::ReturnHeld(GameObject& owner) {
+    if (held <= 0)
+        return;
+    --held;
+    CountTo(owner, target + 1);
 }
 
 void BallStock::Punch(GameObject& button, float elasticity) {

@@ -72,6 +72,20 @@ void CropCountersController::IncrementCrop(int index, int ammount) {
     UpdateOrder();
 }
 
+void CropCountersController::BankCrop(int index) {
+    assert(IsKind(index));
+    ++banked[index];
+    UpdateCropValue(index);
+}
+
+void CropCountersController::ShowBankedCrop(int index) {
+    assert(IsKind(index));
+    if (banked[index] <= 0)
+        return;
+    --banked[index];
+    IncrementCrop(index, 1);
+}
+
 CropValueCell* CropCountersController::FindRealCrop(int index) {
     for (CropValueCell& cell : cropValueCells)
         if (cell.realIndex == index)
@@ -95,7 +109,7 @@ void CropCountersController::UpdateCropValue(int index) {
         cell->amount = value;
     }
     SetMarker(index, value > 0);
-    Services::Get().store->SetInt(keys::Monster(index), value);
+    Services::Get().store->SetInt(keys::Monster(index), value + banked[index]);
 }
 
 void CropCountersController::UpdateOrder() {
@@ -121,6 +135,7 @@ void CropCountersController::UpdateOrder() {
 void CropCountersController::PopulateInitialList() {
     const Store& store = *Services::Get().store;
     cropsValue.clear();
+    banked.assign(kKinds, 0);
     for (int k = 0; k < kKinds; ++k) {
         const int value = store.GetInt(keys::Monster(k), 0);
         cropsValue.push_back(value);
@@ -133,6 +148,7 @@ void CropCountersController::ResetCropsValues() {
     // stay on the price board.
     for (int k = 0; k < kKinds; ++k) {
         cropsValue[k] = 0;
+        banked[k] = 0;
         UpdateCropValue(k);
     }
     UpdateOrder();

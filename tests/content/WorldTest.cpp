@@ -16,6 +16,7 @@
 #include "game/SceneNames.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
+#include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "platform/Animator.h"
@@ -519,13 +520,17 @@ TEST(World, TapsThroughTheShippedRingCatchInTimingMode) {
     ASSERT_TRUE(ring.ActiveSelf()) << "the ring shows";
     Store& store = *g.game.GetServices().store;
     const int balls = store.GetInt(keys::kHyperballLvl1, 0);
-    for (int tap = 0; tap < 40 && store.GetInt("Monster0", 0) == 0; ++tap)
-        for (const bool down : {true, false, false, false, false, false}) {
-            input.SetPointer(down, {270, 480});
-            g.game.Step(kStep);
-        }
+    EXPECT_EQ(balls, 3) << "the ring's ball is still saved";
+    const CaptureController& judge = *creature.captureSprite->Object().GetBehaviour<CaptureController>();
+    while (!judge.CalculateIfRight() && frames++ < 1800)
+        g.game.Step(kStep);
+    for (const bool down : {true, false}) {
+        input.SetPointer(down, {270, 480});
+        g.game.Step(kStep);
+    }
     EXPECT_EQ(store.GetInt("Monster0", 0), 1) << "caught through the ring";
-    EXPECT_EQ(store.GetInt(keys::kHyperballLvl1, 0), balls) << "the throw's ball only";
+    EXPECT_EQ(store.GetInt(keys::kHyperballLvl1, 0), balls - 1)
+        << "the throw's ball only, spent at the catch";
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // killed, wherever it has got to by then, and the save must be one that game had at that frame or a
 // later one, and hold every coin that the harness saw it earn there. (Now and then the replay leaves
 // the rehearsal's path; such a round is counted, and the coins are counted afresh from its save.)
-// The next round starts from that save.
+// The rehearsal also keeps, every frame, each ball given held or caught (counted from its own
+// events) and every field within its limit. The next round starts from that save.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "app/HeadlessRunner.h"
 #include "content/DataAssetLoader.h"
 #include "player/MainCharacterController.h"
+#include "support/BallLedger.h"
+#include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
 #include "support/SaveInvariants.h"
@@ -214,6 +217,7 @@ private:
         Ledger seen = seenBefore;
         size_t counted = services.analytics->Events().size();
         Bot bot;
+        BallLedger balls(BallsIn(before));
         std::vector<int64_t> candidates;
         Settings was = before;
         for (int64_t frame = 1; frame <= kRoundFrames + kRunOn; ++frame) {
@@ -223,7 +227,8 @@ private:
             const auto& events = services.analytics->Events();
             seen.See(was, now, std::vector<std::string>(events.begin() + counted, events.end()));
             counted = events.size();
-            const std::string wrong = everyFrame.Check(now, seen);
+            balls.Count(events);
+            const std::string wrong = everyFrame.Check(now, seen) + balls.Check(now) + FieldLimitFaults(scene);
             EXPECT_EQ(wrong, "") << "round " << round << ", frame " << frame << " of the rehearsal";
             if (!wrong.empty())
                 break;
