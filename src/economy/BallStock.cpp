@@ -2,19 +2,20 @@
 
 #include <string>
 
+#include "game/SavedAmount.h"
 #include "platform/Services.h"
 
 namespace mm {
 
 void BallStock::Load(GameObject& counter, int whenNew) {
     text = counter.GetBehaviour<Text>();
-    balls = target = Services::Get().store->GetInt(key, whenNew);
+    balls = target = ReadSavedAmount(key, whenNew);
     Update();
 }
 
 void BallStock::Set(int value) {
     count.Kill();
-    balls = target = value;
+    balls = target = AddAmounts(value, 0);
     Update();
 }
 
@@ -37,8 +38,8 @@ void BallStock::Clear() {
 Tween BallStock::CountTo(GameObject& owner, int to) {
     // Two counts on one value would each write it to the end: the later purchase or throw lost.
     count.Kill();
-    target = to;
-    count = mm::CountTo(owner, balls, to, [this] { Update(); });
+    target = AddAmounts(to, 0);
+    count = mm::CountTo(owner, balls, target, [this] { Update(); });
     return count;
 }
 

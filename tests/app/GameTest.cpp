@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/Game.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
-#include "app/Game.h"
 
 namespace mm::test {
 namespace {
