@@ -13,6 +13,7 @@
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -86,9 +87,9 @@ void Bot::Observe() {
     for (int kind = 0; kind < names::kKinds; ++kind) {
         const int n = Stored(keys::kMonster, kind);
         if (observed && n > carriedBefore[kind])
-            caught[kind] += n - carriedBefore[kind];
+            caught[kind] = AddAmounts(caught[kind], n - carriedBefore[kind]);
         if (observed && n < carriedBefore[kind]) {
-            monstersSold += carriedBefore[kind] - n;
+            monstersSold = AddAmounts(monstersSold, carriedBefore[kind] - n);
             soldNow = true;
         }
         carriedBefore[kind] = n;
@@ -105,7 +106,7 @@ void Bot::Observe() {
         level1Bought += std::max(0, level1 - level1Before);
         level2Bought += std::max(0, level2 - level2Before);
         if (coins > coinsBefore)
-            coinsEarned += coins - coinsBefore;
+            coinsEarned = AddAmounts(coinsEarned, coins - coinsBefore);
         if (coins != coinsBefore)
             coinsChangedAt = at;
     }
@@ -146,7 +147,7 @@ BotView Bot::View() const {
     v.level1 = level1Before;
     v.level2 = level2Before;
     for (const int n : carriedBefore)
-        v.carried += n;
+        v.carried = AddAmounts(v.carried, n);
     v.freeLevel2 = ArrowAtTheShop();
     v.tier2Met =
         v.freeLevel2 || Stored(keys::kTutorialLvl2) == 1 ||

@@ -62,8 +62,10 @@ bool Game::Begin(std::string& error) {
         !(recorder = InputRecorder::Open(options.recordPath, options.seed, error)))
         return false;
     auto opened = SqliteStore::Open(save, services.log, error, settings);
-    if (!opened.store)
+    if (!opened.store) {
+        saveInUse = opened.inUse;
         return false;
+    }
     services.store = std::move(opened.store);
     // With no save there is nowhere to keep analytics either; the events stay in memory.
     if (opened.persistent)

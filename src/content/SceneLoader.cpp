@@ -189,6 +189,10 @@ GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, Ga
         if (std::find(expanding.begin(), expanding.end(), name) != expanding.end())
             Fail(at,
                  "template " + Quote(name) + " is based on itself (through " + JoinNames(expanding) + ")");
+        // Each copy builds its whole chain again: a bound keeps that cheap.
+        if (expanding.size() >= kMaxTemplateChain)
+            Fail(at, "templates are based on each other more than " + std::to_string(kMaxTemplateChain) +
+                         " deep");
         expanding.push_back(name);
         o = &BuildObject(*it->second.entry, it->second.where, parent, asTemplate);
         expanding.pop_back();
@@ -204,8 +208,12 @@ GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, Ga
     if (auto it = v.find("children"); it != v.end()) {
         const std::string at = PathTo(where, "children");
         ExpectArray(*it, at);
+        if (!it->empty() && ++nesting >= kMaxNesting)
+            Fail(at, "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
         for (size_t i = 0; i < it->size(); ++i)
             BuildObject((*it)[i], PathTo(at, i), o, asTemplate);
+        if (!it->empty())
+            --nesting;
     }
     if (auto it = v.find("overrides"); it != v.end())
         ApplyOverrides(*it, PathTo(where, "overrides"), *o, firstPending);

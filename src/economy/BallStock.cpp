@@ -2,19 +2,20 @@
 
 #include <string>
 
+#include "game/SavedAmount.h"
 #include "platform/Services.h"
 
 namespace mm {
 
 void BallStock::Load(GameObject& counter, int whenNew) {
     text = counter.GetBehaviour<Text>();
-    balls = target = Services::Get().store->GetInt(key, whenNew);
+    balls = target = ReadSavedAmount(key, whenNew);
     Update();
 }
 
 void BallStock::Set(int value) {
     count.Kill();
-    balls = target = value;
+    balls = target = AddAmounts(value, 0);
     Update();
 }
 
@@ -41,9 +42,9 @@ void BallStock::Clear() {
 Tween BallStock::CountTo(GameObject& owner, int to) {
     // Two counts on one value would each write it to the end: the later purchase or throw lost.
     count.Kill();
-    target = to;
+    target = AddAmounts(to, 0);
     Save();
-    count = mm::CountTo(owner, balls, to, [this] { Show(balls); });
+    count = mm::CountTo(owner, balls, target, [this] { Show(balls); });
     return count;
 }
 

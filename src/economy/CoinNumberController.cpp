@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "platform/Services.h"
 
 namespace mm {
@@ -19,13 +20,13 @@ void CoinNumberController::Describe(TypeBuilder<CoinNumberController>& t) {
 
 void CoinNumberController::OnCreate() {
     text = Object().GetBehaviour<Text>();
-    coins = destination = std::max(0, Services::Get().store->GetInt(keys::kCoins, 0));
+    coins = destination = ReadSavedAmount(keys::kCoins, 0);
     UpdateCoins();
 }
 
 void CoinNumberController::IncCoins(int ammount) {
     // From where the last count was heading, so a change made while a count runs is kept.
-    destination = std::max(0, destination + ammount);
+    destination = AddAmounts(destination, ammount);
     CountToDestination();
     SaveHeld();
 }

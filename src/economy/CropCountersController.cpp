@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <numeric>
 #include <string>
 
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -67,7 +67,7 @@ void CropCountersController::OnCreate() {
 
 void CropCountersController::IncrementCrop(int index, int ammount) {
     assert(IsKind(index));
-    cropsValue[index] += ammount;
+    cropsValue[index] = AddAmounts(cropsValue[index], ammount);
     UpdateCropValue(index);
     UpdateOrder();
 }
@@ -94,7 +94,7 @@ CropValueCell* CropCountersController::FindRealCrop(int index) {
 }
 
 bool CropCountersController::SeeIfIHaveZero() const {
-    return std::accumulate(cropsValue.begin(), cropsValue.end(), 0) == 0;
+    return std::all_of(cropsValue.begin(), cropsValue.end(), [](int n) { return n == 0; });
 }
 
 void CropCountersController::ResetInitialList() {
@@ -133,11 +133,10 @@ void CropCountersController::UpdateOrder() {
 }
 
 void CropCountersController::PopulateInitialList() {
-    const Store& store = *Services::Get().store;
     cropsValue.clear();
     banked.assign(kKinds, 0);
     for (int k = 0; k < kKinds; ++k) {
-        const int value = store.GetInt(keys::Monster(k), 0);
+        const int value = ReadSavedAmount(keys::Monster(k), 0);
         cropsValue.push_back(value);
         SetMarker(k, value > 0);
     }

@@ -6,6 +6,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -58,9 +59,8 @@ void EmptyPlotController::Describe(TypeBuilder<EmptyPlotController>& t) {
 
 void EmptyPlotController::OnStart() {
     myIndex = Object().Parent() ? Object().Parent()->SiblingIndex() : 0;
-    // What is owed is never below 0; a save edited to say so would pay the player.
-    myThreshold = initialThreshold =
-        std::max(0, Services::Get().store->GetInt(keys::PlotRemaining(myIndex), threshold));
+    // What is owed is within 0..the price; a save that says otherwise owes the whole price again.
+    myThreshold = initialThreshold = ReadSavedAmount(keys::PlotRemaining(myIndex), threshold, threshold, threshold);
     UpdateValuesChildren();
 }
 

@@ -10,6 +10,7 @@
 #include "economy/MonsterpediaController.h"
 #include "flow/EmptyPlotController.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
@@ -279,7 +280,7 @@ void GameManager::OpenPaidPlots() {
             const GameObject* markers = unlock ? unlock->Child(0) : nullptr;
             if (seller && seller->threshold > 0 && unlock->ActiveSelf() && markers && markers->ActiveSelf() &&
                 store.GetInt(keys::Plot(n), 0) != 1 && store.HasKey(remaining) &&
-                store.GetInt(remaining, 1) <= 0) {
+                ReadSavedAmount(remaining, 1, seller->threshold, seller->threshold) == 0) {
                 CreateThePlot(n);
                 opened = true;
             }
