@@ -14,6 +14,7 @@
 #include "economy/WheatNumberController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/MeadowCompletionController.h"
 #include "flow/OwnedPlotsController.h"
 #include "flow/ShowerByProximity.h"
 #include "flow/TutorialArrowController.h"
@@ -23,6 +24,7 @@
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
+#include "monsters/VillagerErrands.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "presentation/CameraLooker.h"
@@ -62,8 +64,10 @@ void RegisterGameTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<ObjectGainedController>());
     registry.Add(TypeOf<ShowerByProximity>());
     registry.Add(TypeOf<OwnedPlotsController>());
+    registry.Add(TypeOf<MeadowCompletionController>());
     registry.Add(TypeOf<AlliesSpawner>());
     registry.Add(TypeOf<AllyController>());
+    registry.Add(TypeOf<VillagerErrands>());
     registry.Add(TypeOf<CaptureController>());
 }
 

@@ -16,6 +16,7 @@ inline constexpr std::string_view kPlot = "Plot";                    // + plot: 
 inline constexpr std::string_view kRemaining = "Remaining";          // "Plot" + plot + this: still owed
 inline constexpr std::string_view kTutorial = "Tutorial";            // 1 until the tutorial finishes
 inline constexpr std::string_view kTutorialLvl2 = "TutorialLvl2Finished";
+inline constexpr std::string_view kCompletedMeadow = "CompletedMeadow";  // 1 once celebrated
 
 inline std::string IndexedKey(std::string_view text, int index, std::string_view suffix = {}) {
     std::string key(text);
