@@ -5,7 +5,7 @@
 #include "ShippedGame.h"
 #include "app/WalkGrid.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Scene.h"
 
 namespace mm {

@@ -13,7 +13,7 @@
 #include "app/Bot.h"
 #include "economy/CoinParticleController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/RigidBody.h"
 
 namespace mm {

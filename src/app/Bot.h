@@ -17,7 +17,7 @@
 #include "app/BotPlan.h"
 #include "app/InputSource.h"
 #include "app/WalkGrid.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 

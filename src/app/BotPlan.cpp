@@ -4,7 +4,7 @@
 
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace mm {
 

@@ -12,7 +12,7 @@
 #include "economy/HyperballController.h"
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"

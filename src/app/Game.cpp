@@ -6,7 +6,7 @@
 #include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PlatformTypes.h"

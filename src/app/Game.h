@@ -7,7 +7,7 @@
 
 #include "app/InputRecorder.h"
 #include "app/Options.h"
-#include "flow/GameMegaDatabase.h"
+#include "game/GameMegaDatabase.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/CaptureMode.h"
+#include "game/CaptureMode.h"
 
 namespace mm {
 
@@ -23,7 +23,7 @@ struct Options {
     std::string dumpStatePath;  // "-" for standard output
     std::string scriptPath;
     std::string recordPath;  // write the input fed to the game here, as a script
-    bool bot = false;  // the bot plays
+    bool bot = false;        // the bot plays
     std::string scenePath = DefaultScenePath();
     std::string dataPath = DefaultDataPath();
     std::string screenshotPath;  // windowed: save the last frame here as PNG, then exit

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/SceneDrawer.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Canvas.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"

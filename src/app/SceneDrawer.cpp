@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/Portraits.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"

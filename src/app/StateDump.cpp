@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"

@@ -1,7 +1,7 @@
 #include "content/DataAssetLoader.h"
 
 #include "content/JsonReader.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace mm {
 

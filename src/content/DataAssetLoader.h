@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/GameMegaDatabase.h"
+#include "game/GameMegaDatabase.h"
 
 namespace mm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Services.h"
 
 namespace mm {

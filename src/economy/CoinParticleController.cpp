@@ -3,7 +3,7 @@
 #include <string>
 
 #include "economy/CoinNumberController.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"

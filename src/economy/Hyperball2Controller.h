@@ -4,7 +4,7 @@
 #pragma once
 
 #include "economy/BallStock.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Behaviour.h"
 
 namespace mm {

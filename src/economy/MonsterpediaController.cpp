@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Image.h"
 #include "platform/Services.h"
 

@@ -1,6 +1,6 @@
 #include "economy/ObjectGainedController.h"
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"

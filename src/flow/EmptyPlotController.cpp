@@ -5,8 +5,8 @@
 
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <span>
 
-#include "flow/GameMegaDatabase.h"
-#include "flow/TutorialTable.h"
+#include "game/GameMegaDatabase.h"
+#include "game/TutorialTable.h"
 #include "platform/Behaviour.h"
 
 namespace mm {

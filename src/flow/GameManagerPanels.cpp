@@ -7,7 +7,7 @@
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Image.h"
 #include "platform/Tween.h"
 

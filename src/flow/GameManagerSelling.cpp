@@ -4,7 +4,7 @@
 #include "economy/CoinParticleController.h"
 #include "economy/CropCountersController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"

@@ -1,8 +1,8 @@
 // GameManager's part in the two tutorials: the transitions table, the phase operations that point
 // the arrow at each state's target, the two endings, and the counters and flags the guards read.
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
 #include "flow/TutorialArrowController.h"
+#include "game/SaveKeys.h"
 #include "platform/Services.h"
 #include "player/MainCharacterController.h"
 

@@ -1,8 +1,8 @@
 #include "flow/MeadowCompletionController.h"
 
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Services.h"
 
 namespace mm {

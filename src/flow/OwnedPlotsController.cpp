@@ -1,7 +1,7 @@
 #include "flow/OwnedPlotsController.h"
 
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Services.h"
 
 namespace mm {

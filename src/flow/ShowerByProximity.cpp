@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "player/MainCharacterController.h"
 
 namespace mm {

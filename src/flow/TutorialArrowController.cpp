@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "monsters/MonsterSpawner.h"
 #include "player/MainCharacterController.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Services.h"

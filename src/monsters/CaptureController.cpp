@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Services.h"
 
 namespace mm {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "game/SceneNames.h"
 #include "monsters/CaptureController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/MeshRenderer.h"

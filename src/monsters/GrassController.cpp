@@ -1,6 +1,6 @@
 #include "monsters/GrassController.h"
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "monsters/MonsterSpawner.h"
 
 namespace mm {

@@ -1,8 +1,8 @@
 #include "monsters/MonsterSpawner.h"
 
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "game/SceneNames.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "platform/Collider.h"

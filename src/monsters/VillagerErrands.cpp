@@ -5,8 +5,8 @@
 
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Animator.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"

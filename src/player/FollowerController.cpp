@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"

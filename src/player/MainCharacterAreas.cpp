@@ -4,8 +4,8 @@
 
 #include "economy/CropCountersController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
 #include "flow/ShowerByProximity.h"
+#include "game/SceneNames.h"
 #include "platform/Scene.h"
 #include "player/MainCharacterController.h"
 

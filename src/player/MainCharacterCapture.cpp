@@ -7,7 +7,7 @@
 #include "economy/HyperballController.h"
 #include "economy/ObjectGainedController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "monsters/CreatureController.h"
 #include "platform/Button.h"
 #include "platform/Image.h"

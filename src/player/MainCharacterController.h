@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include "game/CaptureMode.h"
 #include "platform/Animator.h"
 #include "platform/Behaviour.h"
 #include "platform/FloatingJoystick.h"
 #include "platform/RigidBody.h"
 #include "platform/Tween.h"
-#include "player/CaptureMode.h"
 
 namespace mm {
 

@@ -1,7 +1,7 @@
 // The character's side of the companion: bringing it in once, and handing it its own look.
 #include <string>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Tween.h"

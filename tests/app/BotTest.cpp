@@ -14,9 +14,9 @@
 #include "app/WalkGrid.h"
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
 #include "flow/TutorialArrowController.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
 

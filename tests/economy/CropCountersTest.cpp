@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "economy/CropCountersController.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Text.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

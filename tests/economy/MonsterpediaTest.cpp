@@ -4,7 +4,7 @@
 
 #include "economy/MonsterpediaController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/Image.h"
 #include "support/TestWorld.h"
 

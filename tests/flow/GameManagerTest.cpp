@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CropCountersController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {

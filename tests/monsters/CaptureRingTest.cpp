@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/GameManager.h"
-#include "flow/SaveKeys.h"
+#include "game/SaveKeys.h"
 #include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "platform/Animator.h"

@@ -9,7 +9,7 @@
 #include "economy/CoinParticleController.h"
 #include "economy/CropCountersController.h"
 #include "flow/GameManager.h"
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/RigidBody.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "flow/EmptyPlotController.h"
-#include "flow/SaveKeys.h"
-#include "flow/SceneNames.h"
+#include "game/SaveKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Scene.h"
 
 namespace mm::test {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "flow/SceneNames.h"
+#include "game/SceneNames.h"
 
 namespace mm {
 
