@@ -2,6 +2,7 @@
 
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
+#include "flow/MeadowCompletionController.h"
 #include "flow/OwnedPlotsController.h"
 #include "flow/ShowerByProximity.h"
 #include "flow/TutorialArrowController.h"
@@ -14,6 +15,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<TutorialArrowController>());
     registry.Add(TypeOf<ShowerByProximity>());
     registry.Add(TypeOf<OwnedPlotsController>());
+    registry.Add(TypeOf<MeadowCompletionController>());
 }
 
 }  // namespace mm

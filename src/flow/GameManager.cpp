@@ -151,6 +151,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("hyperballPopUp", &GameManager::hyperballPopUp)
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
         .Field("monsterpedia", &GameManager::monsterpedia)
+        .Field("completionPopUp", &GameManager::completionPopUp)
         .Field("monsterpediaButton", &GameManager::monsterpediaButton)
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)

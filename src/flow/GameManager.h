@@ -22,6 +22,7 @@ public:
     ObjectRef hyperballPopUp;
     ObjectRef creaturesPopUp;
     ObjectRef monsterpedia;
+    ObjectRef completionPopUp;     // the end of the meadow's celebration; none in a scene without it
     ObjectRef monsterpediaButton;  // child 0 is the new-entry badge
     TemplateRef coinParticle;
     TemplateRef gainedCanvas;
@@ -63,6 +64,8 @@ public:
     void ActivateCreaturePopUp(int index);
     void DeactivateCreaturePopUp();
     void FinishCreaturePopUp();
+    void ActivateCompletionPopUp();
+    void DeactivateCompletionPopUp();
     void ActivateMonsterpedia();
     void DeactivateMonsterpedia();
     void ActivateCrops();

@@ -19,6 +19,7 @@ inline constexpr std::string_view kRemaining = "Remaining";          // "Plot" +
 // Both written by GameManager.
 inline constexpr std::string_view kTutorial = "Tutorial";  // 1 until the tutorial finishes
 inline constexpr std::string_view kTutorialLvl2 = "TutorialLvl2Finished";
+inline constexpr std::string_view kCompletedMeadow = "CompletedMeadow";  // 1 once celebrated
 
 // `text`, `index` in plain decimal, then `suffix`.
 std::string IndexedKey(std::string_view text, int index, std::string_view suffix = {});

@@ -70,6 +70,7 @@ inline constexpr std::string_view kThrowBall = "ThrowBall";  // the throw clip's
 // The pop-up panels' controls.
 inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
 inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
+inline constexpr std::string_view kDeactivateCompletionPopUp = "DeactivateCompletionPopUp";
 inline constexpr std::string_view kActivateMonsterpedia = "ActivateMonsterpedia";
 inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpedia";
 

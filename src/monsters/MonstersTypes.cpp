@@ -6,6 +6,7 @@
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
+#include "monsters/VillagerErrands.h"
 
 namespace mm {
 
@@ -15,6 +16,7 @@ void RegisterMonstersTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<CreatureController>());
     registry.Add(TypeOf<AlliesSpawner>());
     registry.Add(TypeOf<AllyController>());
+    registry.Add(TypeOf<VillagerErrands>());
     registry.Add(TypeOf<CaptureController>());
 }
 
