@@ -32,7 +32,7 @@ void CoinNumberController::IncCoins(int ammount) {
 }
 
 void CoinNumberController::BankCoins(int ammount) {
-    banked += std::max(0, ammount);
+    banked = AddAmounts(banked, std::max(0, ammount));
     SaveHeld();
 }
 
@@ -88,7 +88,7 @@ void CoinNumberController::UpdateCoins() {
 
 void CoinNumberController::SaveHeld() {
     // Not the value on its way: a game stopped mid-count keeps exactly what the player owns.
-    Services::Get().store->SetInt(keys::kCoins, destination + banked);
+    Services::Get().store->SetInt(keys::kCoins, AddAmounts(destination, banked));
 }
 
 void CoinNumberController::UpdateIncrementalCoins() {

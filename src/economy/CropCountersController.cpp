@@ -109,7 +109,7 @@ void CropCountersController::UpdateCropValue(int index) {
         cell->amount = value;
     }
     SetMarker(index, value > 0);
-    Services::Get().store->SetInt(keys::Monster(index), value + banked[index]);
+    Services::Get().store->SetInt(keys::Monster(index), AddAmounts(value, banked[index]));
 }
 
 void CropCountersController::UpdateOrder() {
