@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "content/DataAssetLoader.h"
-#include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "game/SceneNames.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/PhysicsWorld.h"
@@ -62,8 +62,10 @@ bool Game::Begin(std::string& error) {
         !(recorder = InputRecorder::Open(options.recordPath, options.seed, error)))
         return false;
     auto opened = SqliteStore::Open(save, services.log, error, settings);
-    if (!opened.store)
+    if (!opened.store) {
+        saveInUse = opened.inUse;
         return false;
+    }
     services.store = std::move(opened.store);
     // With no save there is nowhere to keep analytics either; the events stay in memory.
     if (opened.persistent)
@@ -87,8 +89,7 @@ void Game::Step(float dt) {
 }
 
 void Game::Shutdown() {
-    services.store->Commit();
-    services.analytics->Flush();
+    services.Flush();
 }
 
 }  // namespace mm

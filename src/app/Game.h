@@ -22,11 +22,13 @@ public:
     // are not valid. Nothing is written anywhere before Begin.
     bool Build(std::string& error);
     // Opens the save, analytics and the recording, then runs the scene's creation and start steps;
-    // false with `error` set when the save path cannot be a save file or the recording not written.
+    // false with `error` set when the save path cannot be a save file, another game is playing on
+    // it (SaveInUse) or the recording cannot be written.
     bool Begin(std::string& error);
+    bool SaveInUse() const { return saveInUse; }
     // One frame, with the input the runner has just fed (recorded first, when asked to).
     void Step(float dt);
-    // A clean stop: the frame's writes are committed.
+    // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
     Scene& GetScene() { return *scene; }
@@ -39,6 +41,7 @@ private:
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputRecorder> recorder;
+    bool saveInUse = false;
 };
 
 }  // namespace mm

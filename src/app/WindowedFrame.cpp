@@ -100,11 +100,14 @@ void WindowedFrame::TakeEvents() {
 }
 
 bool WindowedFrame::Next(std::string& error) {
+    const bool capturing = !run.screenshotPath.empty();
+    if (capturing && !LastWasFinal() && (quit || StopRequested()))
+        return Interrupted(error);
     if (LastWasFinal() || quit || StopRequested())
         return false;
     TakeEvents();
     if (quit)
-        return false;
+        return capturing ? Interrupted(error) : false;
 
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
@@ -122,21 +125,42 @@ bool WindowedFrame::Next(std::string& error) {
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
     overlay.AddFrame(elapsed);
-    const bool capturing = !run.screenshotPath.empty();
     game.Step(capturing || run.fixedStep ? kFixedStep : std::min(elapsed, kLongestStep));
 
+    Draw(size);
+    ++count;
+    if (capturing && LastWasFinal() && !Capture(size, error))
+        return false;
+    window.Swap();
+    return true;
+}
+
+void WindowedFrame::Draw(Vec2 size) {
+    Scene& scene = game.GetScene();
     DrawScene(scene, size, list);
     const Renderer::Stats& stats = renderer.LastStats();
     overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size, list);
     renderer.Draw(list, size);
-    ++count;
-    if (capturing && LastWasFinal()) {
-        const auto pixels = renderer.ReadPixels(size);
-        if (!WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error))
-            return false;
+}
+
+bool WindowedFrame::Capture(Vec2 size, std::string& error) {
+    const auto pixels = renderer.ReadPixels(size);
+    return WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error);
+}
+
+bool WindowedFrame::Interrupted(std::string& error) {
+    const std::string stopped =
+        "stopped at frame " + std::to_string(count) + " of " + std::to_string(run.frames.value_or(0));
+    if (count == 0) {
+        error = stopped + ": no screenshot written";
+        return false;
     }
-    window.Swap();
-    return true;
+    // The frame last drawn, drawn again: the game has not moved since.
+    const Vec2 size = window.DrawableSize();
+    Draw(size);
+    if (Capture(size, error))
+        error = stopped + ": wrote that frame to " + run.screenshotPath + " instead";
+    return false;
 }
 
 }  // namespace mm

@@ -47,7 +47,7 @@ void CoinParticleController::StartMovement() {
 void CoinParticleController::CompleteCoinMove() {
     if (real) {
         if (CoinNumberController* counter = CoinNumberController::instance)
-            counter->IncCoins(value);
+            counter->LandBankedCoins(value);
         HapticFeedback::HapticFeedbackAndroid();
     }
     // Gone at this frame's end, before the next physics step, so it touches nothing more on the way.
