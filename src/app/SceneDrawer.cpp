@@ -99,7 +99,8 @@ public:
             const GameObject& eye = camera->Object();
             list.camera.position = eye.Position();
             list.camera.rotation = eye.Rotation();
-            list.camera.fieldOfView = camera->fieldOfView;
+            const Vec4 viewport = camera->PixelRect(size);
+            list.camera.fieldOfView = camera->FieldOfView(viewport.z / viewport.w);
             list.camera.nearClip = camera->nearClip;
             list.camera.farClip = camera->farClip;
             list.sky = camera->background;

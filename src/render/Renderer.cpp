@@ -100,31 +100,37 @@ void main() {
 }
 )";
 
+// Three programs share the UI's vertices, so each pixel runs only what its item needs: a software
+// rasteriser runs every branch of one shader for every pixel.
 // Shapes: vLocal is pixels from the centre, vShape = (half width, half height, corner radius, 0),
 // vExtra = (fill amount, fill mode, outline width, 0).
 // Glyphs: vLocal is the atlas position, vShape = (0, outline in field units, 0, 2), vExtra = outline colour.
 // Pictures: as shapes, with vShape.w = 1 (3 for a silhouette) and vExtra.w the picture's cell.
 // Output is premultiplied.
-constexpr const char* kUiFragment = R"(
+constexpr const char* kUiInputs = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
 in vec4 vExtra;
-uniform sampler2D uFont;
-uniform sampler2D uPictures;
-uniform float uPictureColumns;
 out vec4 fragColor;
-const float kTurn = 6.2831853;
+)";
+
+constexpr const char* kGlyphFragment = R"(
+uniform sampler2D uFont;
 void main() {
-    if (vShape.w > 1.5 && vShape.w < 2.5) {
-        float field = texture(uFont, vLocal).r;
-        float w = max(fwidth(field) * 0.5, 1e-4);
-        float fill = smoothstep(0.5 - w, 0.5 + w, field);
-        float edge = 0.5 - vShape.y;
-        float outer = smoothstep(edge - w, edge + w, field) * (1.0 - fill) * vExtra.a;
-        fragColor = vec4(vColor.rgb * vColor.a * fill + vExtra.rgb * outer, vColor.a * fill + outer);
-        return;
-    }
+    float field = texture(uFont, vLocal).r;
+    float w = max(fwidth(field) * 0.5, 1e-4);
+    float fill = smoothstep(0.5 - w, 0.5 + w, field);
+    float edge = 0.5 - vShape.y;
+    float outer = smoothstep(edge - w, edge + w, field) * (1.0 - fill) * vExtra.a;
+    fragColor = vec4(vColor.rgb * vColor.a * fill + vExtra.rgb * outer, vColor.a * fill + outer);
+}
+)";
+
+// How much of the pixel the shape keeps: its rounded outline, its border, its fill.
+constexpr const char* kCoverage = R"(
+const float kTurn = 6.2831853;
+float Coverage() {
     vec2 h = vShape.xy;
     float r = min(vShape.z, min(h.x, h.y));
     vec2 q = abs(vLocal) - h + r;
@@ -142,17 +148,29 @@ void main() {
     } else if (mode == 3) {
         coverage *= clamp(amount * 2.0 * h.y - (vLocal.y + h.y) + 0.5, 0.0, 1.0);
     }
-    if (vShape.w > 0.5) {
-        // The baked pictures hold premultiplied colour over a transparent background.
-        vec2 cell = vec2(mod(vExtra.w, uPictureColumns), floor(vExtra.w / uPictureColumns));
-        vec4 texel = texture(uPictures, (cell + clamp(vLocal / (2.0 * h) + 0.5, 0.0, 1.0)) / uPictureColumns);
-        vec4 shown = vShape.w > 2.5 ? vec4(vColor.rgb, 1.0) * texel.a : texel * vec4(vColor.rgb, 1.0);
-        fragColor = shown * vColor.a * coverage;
-        return;
-    }
-    fragColor = vec4(vColor.rgb, 1.0) * vColor.a * coverage;
+    return coverage;
 }
 )";
+
+constexpr const char* kShapeFragment = R"(
+void main() { fragColor = vec4(vColor.rgb, 1.0) * vColor.a * Coverage(); }
+)";
+
+constexpr const char* kPictureFragment = R"(
+uniform sampler2D uPictures;
+uniform float uPictureColumns;
+void main() {
+    vec2 h = vShape.xy;
+    // The baked pictures hold premultiplied colour over a transparent background.
+    vec2 cell = vec2(mod(vExtra.w, uPictureColumns), floor(vExtra.w / uPictureColumns));
+    vec4 texel = texture(uPictures, (cell + clamp(vLocal / (2.0 * h) + 0.5, 0.0, 1.0)) / uPictureColumns);
+    vec4 shown = vShape.w > 2.5 ? vec4(vColor.rgb, 1.0) * texel.a : texel * vec4(vColor.rgb, 1.0);
+    fragColor = shown * vColor.a * Coverage();
+}
+)";
+
+// Which of the UI programs draws a quad.
+enum class UiKind { Shape, Glyph, Picture };
 
 struct Instance {
     Mat4 world;
@@ -210,7 +228,7 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
 
 struct Renderer::State {
     explicit State(const Window& w)
-        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiProgram(gl) {}
+        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiPrograms{gl, gl, gl} {}
     ~State() {
         gl.DeleteVertexArrays(kMeshKinds, meshVaos.data());
         gl.DeleteVertexArrays(1, &shadowVao);
@@ -228,7 +246,8 @@ struct Renderer::State {
 
     const GlApi& gl;
     bool es;
-    ShaderProgram meshProgram, shadowProgram, uiProgram;
+    ShaderProgram meshProgram, shadowProgram;
+    std::array<ShaderProgram, 3> uiPrograms;  // by UiKind
     // Each primitive twice: fine, and coarse for what covers few pixels.
     static constexpr int kMeshKinds = 2 * kPrimitiveCount;
     std::array<GLuint, kMeshKinds> meshVaos{}, vertexBuffers{}, indexBuffers{};
@@ -253,13 +272,22 @@ struct Renderer::State {
     std::vector<Instance> instances;
     std::vector<Blob> blobs;
     std::vector<UiVertex> uiVertices;
+    struct UiRun {
+        UiKind kind;
+        size_t first, count;  // vertices
+    };
+    std::vector<UiRun> uiRuns;  // in drawing order, each run one draw
     std::vector<Font::Quad> glyphQuads;
 };
 
 bool Renderer::State::Build(std::string& error) {
     if (!meshProgram.Build(es, kMeshVertex, kColorFragment, error) ||
         !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) ||
-        !uiProgram.Build(es, kUiVertex, kUiFragment, error))
+        !uiPrograms[0].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kShapeFragment).c_str(),
+                             error) ||
+        !uiPrograms[1].Build(es, kUiVertex, (std::string(kUiInputs) + kGlyphFragment).c_str(), error) ||
+        !uiPrograms[2].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kPictureFragment).c_str(),
+                             error))
         return false;
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
@@ -334,10 +362,12 @@ bool Renderer::State::Build(std::string& error) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     meshProgram.Use();
-    uiProgram.Use();
-    gl.Uniform1i(uiProgram.Uniform("uFont"), 0);
-    gl.Uniform1i(uiProgram.Uniform("uPictures"), 1);
-    gl.Uniform1f(uiProgram.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
+    uiPrograms[static_cast<int>(UiKind::Glyph)].Use();
+    gl.Uniform1i(uiPrograms[static_cast<int>(UiKind::Glyph)].Uniform("uFont"), 0);
+    const ShaderProgram& pictures = uiPrograms[static_cast<int>(UiKind::Picture)];
+    pictures.Use();
+    gl.Uniform1i(pictures.Uniform("uPictures"), 1);
+    gl.Uniform1f(pictures.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -614,6 +644,7 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
 
     // [SECTION] UI: shapes and text
     s.uiVertices.clear();
+    s.uiRuns.clear();
     // A quad about `centre` along the axes `right` and its quarter turn, `half` of it each way, its
     // local coordinates running from local0 to local1 across it.
     auto quad = [&](Vec2 centre, Vec2 right, Vec2 half, float depth, Vec2 local0, Vec2 local1, Color color,
@@ -624,6 +655,12 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         const UiVertex b{at(1, -1), {local1.x, local0.y}, color, shape, extra};
         const UiVertex c{at(1, 1), local1, color, shape, extra};
         const UiVertex d{at(-1, 1), {local0.x, local1.y}, color, shape, extra};
+        const UiKind kind = shape.w > 1.5f && shape.w < 2.5f ? UiKind::Glyph
+                            : shape.w > 0.5f                 ? UiKind::Picture
+                                                             : UiKind::Shape;
+        if (s.uiRuns.empty() || s.uiRuns.back().kind != kind)
+            s.uiRuns.push_back({kind, s.uiVertices.size(), 0});
+        s.uiRuns.back().count += 6;
         for (const UiVertex& v : {a, b, c, a, c, d})
             s.uiVertices.push_back(v);
         ++stats.uiQuads;
@@ -688,8 +725,6 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         gl.DepthMask(GL_FALSE);
         gl.Disable(GL_CULL_FACE);
         gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        s.uiProgram.Use();
-        gl.Uniform2f(s.uiProgram.Uniform("uScreen"), size.x, size.y);
         gl.ActiveTexture(GL_TEXTURE1);
         gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
         gl.ActiveTexture(GL_TEXTURE0);
@@ -698,8 +733,15 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         gl.BindBuffer(GL_ARRAY_BUFFER, s.uiBuffer);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVertices.size() * sizeof(UiVertex)),
                       s.uiVertices.data(), GL_STREAM_DRAW);
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.uiVertices.size()));
-        ++stats.drawCalls;
+        for (const ShaderProgram& program : s.uiPrograms) {
+            program.Use();
+            gl.Uniform2f(program.Uniform("uScreen"), size.x, size.y);
+        }
+        for (const State::UiRun& run : s.uiRuns) {
+            s.uiPrograms[static_cast<int>(run.kind)].Use();
+            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+            ++stats.drawCalls;
+        }
         stats.triangles += static_cast<int>(s.uiVertices.size()) / 3;
     }
     gl.BindVertexArray(0);

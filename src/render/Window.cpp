@@ -4,7 +4,86 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string_view>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_js.h>
+
+// The page's env(safe-area-inset-*) in CSS pixels, read from a hidden element padded by them.
+EM_JS(void, mm_safe_insets, (float* out), {
+    let probe = document.getElementById("mm-safe-insets");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "mm-safe-insets";
+        probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;padding:" +
+                              "env(safe-area-inset-top) env(safe-area-inset-right) "
+                              "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    const style = getComputedStyle(probe);
+    const sides = [ style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop ];
+    for (let i = 0; i < 4; ++i)
+        HEAPF32[(out >> 2) + i] = parseFloat(sides[i]) || 0;
+});
+#endif
+
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#include <jni.h>
+
+namespace {
+
+// The display cutout's safe insets of the activity's window, in pixels (Android 9 and later);
+// none where any step is missing.
+mm::Insets AndroidSafeInsets() {
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+    if (!env || !activity)
+        return {};
+    // Each call's object and the name and signature of its method, in order.
+    struct Step {
+        const char* name;
+        const char* signature;
+    };
+    constexpr Step kSteps[] = {{"getWindow", "()Landroid/view/Window;"},
+                               {"getDecorView", "()Landroid/view/View;"},
+                               {"getRootWindowInsets", "()Landroid/view/WindowInsets;"},
+                               {"getDisplayCutout", "()Landroid/view/DisplayCutout;"}};
+    jobject at = activity;
+    for (const Step& step : kSteps) {
+        jclass type = env->GetObjectClass(at);
+        jmethodID method = env->GetMethodID(type, step.name, step.signature);
+        env->DeleteLocalRef(type);
+        jobject next = method && !env->ExceptionCheck() ? env->CallObjectMethod(at, method) : nullptr;
+        env->DeleteLocalRef(at);
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            return {};
+        }
+        if (!next)
+            return {};
+        at = next;
+    }
+    jclass cutout = env->GetObjectClass(at);
+    auto side = [&](const char* name) {
+        jmethodID method = env->GetMethodID(cutout, name, "()I");
+        const jint value = method && !env->ExceptionCheck() ? env->CallIntMethod(at, method) : 0;
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            return 0.0f;
+        }
+        return static_cast<float>(value);
+    };
+    const mm::Insets insets{side("getSafeInsetLeft"), side("getSafeInsetBottom"), side("getSafeInsetRight"),
+                            side("getSafeInsetTop")};
+    env->DeleteLocalRef(cutout);
+    env->DeleteLocalRef(at);
+    return insets;
+}
+
+}  // namespace
+#endif
 
 namespace mm {
 
@@ -99,6 +178,35 @@ Vec2 Window::WindowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     return {w, h};
+}
+
+Insets Window::SafeInsets() const {
+    Insets points;
+#if defined(__EMSCRIPTEN__)
+    float sides[4] = {0, 0, 0, 0};
+    mm_safe_insets(sides);
+    points = {sides[0], sides[1], sides[2], sides[3]};
+#elif defined(__ANDROID__)
+    return AndroidSafeInsets();  // already in pixels
+#else
+    // An offscreen window has no screen to be cut by.
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable;
+    if (!presents || display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    auto beyond = [](int amount, int size) { return static_cast<float>(std::clamp(amount, 0, size)); };
+    // SDL's y runs down the screen.
+    points = {beyond(usable.x - x, w), beyond(y + h - (usable.y + usable.h), h),
+              beyond(x + w - (usable.x + usable.w), w), beyond(usable.y - y, h)};
+#endif
+    const Vec2 windowSize = WindowSize();
+    const Vec2 pixels = DrawableSize();
+    const Vec2 scale =
+        Vec2(windowSize.x > 0 ? pixels.x / windowSize.x : 1, windowSize.y > 0 ? pixels.y / windowSize.y : 1);
+    return {points.left * scale.x, points.bottom * scale.y, points.right * scale.x, points.top * scale.y};
 }
 
 void Window::Swap() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 #include "render/GlApi.h"
 
@@ -39,6 +40,10 @@ public:
 
     Vec2 DrawableSize() const;  // pixels
     Vec2 WindowSize() const;    // points, as mouse events report them
+    // In drawable pixels, what of the window the player cannot see or reach: the browser's
+    // safe-area insets, Android's display cutout, and on desktop the parts of a shown window
+    // outside its display's usable bounds (under a panel, or off the screen's edge).
+    Insets SafeInsets() const;
     // Shows the frame. Where nothing is shown (SDL's offscreen driver swaps a pbuffer, which does
     // nothing) it still waits, as a shown swap would, until the frame before has been drawn, so the
     // driver never queues frame after frame, each holding its buffers.

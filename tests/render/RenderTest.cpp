@@ -434,6 +434,41 @@ TEST_F(RenderTest, TheRingsGreenArcIsWhereTheTapIsJudgedAndItsNeedlePointsAtItsA
     game.Shutdown();
 }
 
+// A tier-2 monster offered with no level-2 ball: the refused press pops the notice, and what it
+// pictures, struck out, reads as the blue ball.
+TEST_F(RenderTest, TheMissingBallNoticeShowsTheBlueBall) {
+    Game game(GameOptions());
+    std::string error;
+    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    ASSERT_TRUE(renderer->BakePictures(PortraitViews(game.GetScene()), error)) << error;
+    Scene& scene = game.GetScene();
+    game.GetServices().input.SetScreenSize(size);
+    GameObject& player = *scene.Find("Player");
+    GameObject& monster = scene.Instantiate(scene.FindTemplate("Monster 5"),
+                                            player.Position() + Vec3(0, 0, 4), QuatFromEuler({0, 180, 0}));
+    game.Step(1.0f / 60);
+    player.GetBehaviour<MainCharacterController>()->StartTheCapture(monster);
+    UiSystem::Click(*scene.Find("InGameUI/Buttons/Capture"));
+    GameObject& notice = *scene.Find("InGameUI/Missing Ball");
+    for (int frame = 0; frame < 36; ++frame)
+        game.Step(1.0f / 60);  // grown, not yet shrinking
+    ASSERT_TRUE(notice.ActiveSelf());
+    ASSERT_NEAR(notice.localScale.x, 1, 0.05f);
+    DrawList list;
+    DrawScene(scene, size, list);
+    Render(list);
+    const mm::Rect ball = notice.Child(0)->Child(0)->GetBehaviour<RectTransform>()->ScreenRect();
+    int blue = 0, all = 0;
+    for (int y = static_cast<int>(ball.min.y); y < static_cast<int>(ball.max.y); ++y)
+        for (int x = static_cast<int>(ball.min.x); x < static_cast<int>(ball.max.x); ++x) {
+            const Rgba p = At(x, y);
+            ++all;
+            blue += p.b > p.r + 80 && p.b > p.g + 40;
+        }
+    EXPECT_GT(blue, all / 16) << blue << " of " << all << " pixels of the pictured ball are its blue";
+    game.Shutdown();
+}
+
 // What the game's input showed in each frame.
 class PointerRecorder : public BehaviourOf<PointerRecorder> {
 public:
