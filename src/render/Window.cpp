@@ -8,7 +8,7 @@
 #include <string_view>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 // The page's env(safe-area-inset-*) in CSS pixels, read from a hidden element padded by them.
 EM_JS(void, mm_safe_insets, (float* out), {
