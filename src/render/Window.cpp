@@ -12,19 +12,19 @@
 
 // The page's env(safe-area-inset-*) in CSS pixels, read from a hidden element padded by them.
 EM_JS(void, mm_safe_insets, (float* out), {
-    let probe = document.getElementById("mm-safe-insets");
+    var probe = document.getElementById('mm-safe-insets');
     if (!probe) {
-        probe = document.createElement("div");
-        probe.id = "mm-safe-insets";
-        probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;padding:" +
-                              "env(safe-area-inset-top) env(safe-area-inset-right) "
-                              "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        probe = document.createElement('div');
+        probe.id = 'mm-safe-insets';
+        probe.style.cssText =
+            'position:fixed;visibility:hidden;pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
         document.body.appendChild(probe);
     }
-    const style = getComputedStyle(probe);
-    const sides = [ style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop ];
-    for (let i = 0; i < 4; ++i)
-        HEAPF32[(out >> 2) + i] = parseFloat(sides[i]) || 0;
+    var style = getComputedStyle(probe);
+    HEAPF32[out >> 2] = parseFloat(style.paddingLeft) || 0;
+    HEAPF32[(out >> 2) + 1] = parseFloat(style.paddingBottom) || 0;
+    HEAPF32[(out >> 2) + 2] = parseFloat(style.paddingRight) || 0;
+    HEAPF32[(out >> 2) + 3] = parseFloat(style.paddingTop) || 0;
 });
 #endif
 
