@@ -89,8 +89,8 @@ public:
         EXPECT_TRUE(LoadGameMegaDatabase(DefaultDataPath(), database, error)) << error;
         std::optional<SaveInvariants> invariants;
         Ledger seen;
-        seen.caught = CountCatchesInFile(Events());
         std::vector<std::string> history = EventsIn(Events());
+        seen.caught = CountCatches(history);
         CrashRounds rounds;
         for (int round = 0; round < kills && !::testing::Test::HasFailure(); ++round) {
             const uint64_t seed = static_cast<uint64_t>(random.Range(1, 1 << 30));
