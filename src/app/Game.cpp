@@ -69,8 +69,8 @@ bool Game::Begin(std::string& error) {
     services.store = std::move(opened.store);
     // With no save there is nowhere to keep analytics either; the events stay in memory.
     if (opened.persistent)
-        services.analytics =
-            std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl", services.log);
+        services.analytics = std::make_unique<AnalyticsFile>(save.parent_path() / "analytics.jsonl",
+                                                             *services.store, services.log);
     if (!options.headless) {
 #ifdef __ANDROID__
         services.haptics = std::make_unique<AndroidHaptics>();
@@ -89,7 +89,7 @@ void Game::Step(float dt) {
 }
 
 void Game::Shutdown() {
-    services.Flush();
+    services.Finish();
 }
 
 }  // namespace mm

@@ -23,8 +23,13 @@ void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script,
         else
             input.SetPointer(false, input.PointerPosition());
         game.Step(kFixedStep);
-        if (announce && n + 1 == *announce)
+        if (announce && n + 1 == *announce) {
+            // Done means saved: whoever waits for the line may stop the game at once, and must find
+            // this frame's progress on disk (a writer still busy with it would lose it to a kill).
+            while (!game.GetServices().store->WaitUntilWritten() && !StopRequested()) {
+            }
             std::cout << "frame " << *announce << " done" << std::endl;
+        }
         if (paced) {
             due += std::chrono::microseconds(static_cast<int64_t>(1e6 * kFixedStep));
             std::this_thread::sleep_until(due);

@@ -22,7 +22,15 @@ Services& Services::Get() {
 }
 
 void Services::Flush() {
+    store->Commit();
     analytics->Flush();
+}
+
+void Services::Finish() {
+    store->Commit();
+    store->WaitUntilWritten();
+    analytics->Flush();
+    // The written events leave the save now rather than at the next start.
     store->Commit();
 }
 

@@ -23,9 +23,11 @@ public:
 
     static Services& Get();
 
-    // The end of a frame, and of the game: the frame's analytics events are written, then its save
-    // is committed, so a game killed in between never holds progress whose events are missing.
+    // The end of a frame: its save is committed, the frame's analytics events with it, and the
+    // events whose commits are on disk are written to the analytics sink.
     void Flush();
+    // The end of the game: the same, waiting for the save's disk, so every event is written.
+    void Finish();
 
     Log log;
     Random random;

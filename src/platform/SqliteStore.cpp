@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -44,10 +46,16 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 using Changes = std::map<std::string, int32_t, std::less<>>;
+using HeldEvents = std::vector<Store::HeldEvent>;
 
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
     "excluded.value";
+
+// Analytics events not yet in the analytics file, each as its line under its number.
+constexpr const char* kEventsTable = "events (number INTEGER PRIMARY KEY NOT NULL, line TEXT NOT NULL)";
+constexpr const char* kHoldEvent = "INSERT OR REPLACE INTO events (number, line) VALUES (?1, ?2)";
+constexpr const char* kReleaseEvents = "DELETE FROM events WHERE number <= ?1";
 
 // One game per save: an exclusive flock on the save file, held for the life of the store. The
 // kernel drops it when the process ends, however it ends, so a killed game leaves nothing behind
@@ -98,6 +106,7 @@ struct Attempt {
     std::string reason;
     Connection db;
     Changes values;
+    HeldEvents held;
 };
 
 // SQLite says a file is not a usable database with these; any other failure is about the place.
@@ -160,8 +169,8 @@ Attempt CreateSchema(Attempt a) {
     const std::string sql =
         "BEGIN IMMEDIATE;"
         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-        "PRAGMA application_id = " +
-        std::to_string(kApplicationId) +
+        "CREATE TABLE " +
+        std::string(kEventsTable) + ";PRAGMA application_id = " + std::to_string(kApplicationId) +
         ";PRAGMA user_version = " + std::to_string(SqliteStore::kSchemaVersion) + ";COMMIT;";
     if (int code = Exec(db, sql.c_str()); code != SQLITE_OK)
         return Failed(db, code, "cannot create the save");
@@ -188,6 +197,26 @@ Attempt LoadValues(Attempt a) {
     // Every write is an upsert on the key: a table without its key could never be saved to.
     if (Prepare(db, kUpsert, code); code != SQLITE_OK)
         return NotASave(std::string("its table of settings cannot be written: ") + sqlite3_errmsg(db));
+    return a;
+}
+
+// The events held in the save, in number order; a save from before they were held gets their table.
+Attempt LoadEvents(Attempt a) {
+    sqlite3* db = a.db.get();
+    const std::string create = std::string("CREATE TABLE IF NOT EXISTS ") + kEventsTable;
+    if (int code = Exec(db, create.c_str()); code != SQLITE_OK)
+        return Failed(db, code, "cannot keep analytics events in it");
+    int code;
+    auto rows = Prepare(db, "SELECT number, line FROM events ORDER BY number", code);
+    if (code != SQLITE_OK)
+        return NotASave(std::string("its table of events cannot be read: ") + sqlite3_errmsg(db));
+    while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        const auto* line = sqlite3_column_text(rows.get(), 1);
+        a.held.push_back(
+            {sqlite3_column_int64(rows.get(), 0), line ? reinterpret_cast<const char*>(line) : ""});
+    }
+    if (code != SQLITE_DONE)
+        return Failed(db, code, "cannot read the events");
     return a;
 }
 
@@ -242,6 +271,8 @@ Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
         a = CreateSchema(std::move(a));
     if (a.outcome == Outcome::Opened)
         a = LoadValues(std::move(a));
+    if (a.outcome == Outcome::Opened)
+        a = LoadEvents(std::move(a));
     if (a.outcome != Outcome::Opened)
         return a;
     std::string mode;
@@ -325,11 +356,15 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& aside, 
 // with; SQLite's automatic checkpoints, which sync the file, run here too.
 class SqliteStore::Writer {
 public:
-    Writer(SaveLock saveLock, Connection connection, Settings settings)
-        : lock(std::move(saveLock)), db(std::move(connection)) {
+    Writer(SaveLock saveLock, Connection connection, Settings settings, const HeldEvents& held)
+        : lock(std::move(saveLock)),
+          db(std::move(connection)),
+          durable(held.empty() ? 0 : held.back().number) {
         int code = SQLITE_OK;
         for (auto [statement, sql] : {std::pair{&begin, "BEGIN IMMEDIATE"},
                                       {&upsert, kUpsert},
+                                      {&hold, kHoldEvent},
+                                      {&releaseEvents, kReleaseEvents},
                                       {&commit, "COMMIT"},
                                       {&rollback, "ROLLBACK"}})
             if (code == SQLITE_OK)
@@ -349,6 +384,8 @@ public:
         // Statements before their connection.
         begin.reset();
         upsert.reset();
+        hold.reset();
+        releaseEvents.reset();
         commit.reset();
         rollback.reset();
     }
@@ -380,14 +417,16 @@ public:
     }
 
     bool Idle() const {
-        return queued.empty() && batch.empty();
+        return queued.Empty() && batch.Empty();
     }
 
-    void Hand(const Changes& changes) {
+    void Hand(const Batch& handed) {
         {
             std::lock_guard lock(mutex);
-            for (const auto& [key, value] : changes)
-                queued.insert_or_assign(key, value);
+            for (const auto& [key, value] : handed.changes)
+                queued.changes.insert_or_assign(key, value);
+            queued.events.insert(queued.events.end(), handed.events.begin(), handed.events.end());
+            queued.release = std::max(queued.release, handed.release);
         }
 #ifdef __EMSCRIPTEN__
         WaitUntilWritten();
@@ -409,7 +448,13 @@ public:
     }
 
     // The cause of the last refused write; only once the writer has finished.
-    const std::string& LastError() const { return message; }
+    const std::string& LastError() const {
+        return message;
+    }
+
+    int64_t DurableThrough() const {
+        return durable.load();
+    }
 
     std::string TakeProblem() {
         std::lock_guard lock(mutex);
@@ -417,13 +462,22 @@ public:
     }
 
 private:
+    // Frames handed over and not yet written, merged: the later value of a key wins, events join in
+    // order, and the highest number to drop holds.
+    struct Frames {
+        Changes changes;
+        HeldEvents events;
+        int64_t release = 0;
+        bool Empty() const { return changes.empty() && events.empty() && release == 0; }
+    };
+
     void Run() {
         // After a refused write, try again at about the pace of frames.
         constexpr auto kRetry = std::chrono::milliseconds(16);
         std::unique_lock lock(mutex);
         for (;;) {
-            if (batch.empty())
-                wake.wait(lock, [this] { return !queued.empty() || stopping; });
+            if (batch.Empty())
+                wake.wait(lock, [this] { return !queued.Empty() || stopping; });
             else if (!stopping)
                 wake.wait_for(lock, kRetry, [this] { return stopping; });
             const Pass pass = WriteHandedOver(lock);
@@ -438,17 +492,21 @@ private:
     // before, and the batch is written.
     Pass WriteHandedOver(std::unique_lock<std::mutex>& lock) {
         // Later frames overwrite earlier ones key by key: the result is the state after the last.
-        for (auto& [key, value] : queued)
-            batch.insert_or_assign(key, value);
-        queued.clear();
-        if (batch.empty())
+        for (auto& [key, value] : queued.changes)
+            batch.changes.insert_or_assign(key, value);
+        batch.events.insert(batch.events.end(), queued.events.begin(), queued.events.end());
+        batch.release = std::max(batch.release, queued.release);
+        queued = {};
+        if (batch.Empty())
             return Pass::Nothing;
         lock.unlock();
         const bool written = Write();
         lock.lock();
         ++attempts;
         if (written) {
-            batch.clear();
+            if (!batch.events.empty())
+                durable.store(std::max(durable.load(), batch.events.back().number));
+            batch = {};
             failures = 0;
         } else {
             Failed();
@@ -460,7 +518,7 @@ private:
     bool Write() {
         bool ok = sqlite3_step(begin.get()) == SQLITE_DONE;
         sqlite3_reset(begin.get());
-        for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+        for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
             sqlite3_bind_text(upsert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
                               SQLITE_STATIC);
             sqlite3_bind_int(upsert.get(), 2, it->second);
@@ -468,6 +526,19 @@ private:
             sqlite3_reset(upsert.get());
         }
         sqlite3_clear_bindings(upsert.get());
+        for (auto it = batch.events.begin(); ok && it != batch.events.end(); ++it) {
+            sqlite3_bind_int64(hold.get(), 1, it->number);
+            sqlite3_bind_text(hold.get(), 2, it->line.data(), static_cast<int>(it->line.size()),
+                              SQLITE_STATIC);
+            ok = sqlite3_step(hold.get()) == SQLITE_DONE;
+            sqlite3_reset(hold.get());
+        }
+        sqlite3_clear_bindings(hold.get());
+        if (ok && batch.release > 0) {
+            sqlite3_bind_int64(releaseEvents.get(), 1, batch.release);
+            ok = sqlite3_step(releaseEvents.get()) == SQLITE_DONE;
+            sqlite3_reset(releaseEvents.get());
+        }
         if (ok) {
             ok = sqlite3_step(commit.get()) == SQLITE_DONE;
             sqlite3_reset(commit.get());
@@ -492,14 +563,15 @@ private:
 
     SaveLock lock;  // released after the connection closes
     Connection db;
-    Statement begin, upsert, commit, rollback;
+    Statement begin, upsert, hold, releaseEvents, commit, rollback;
     int code = SQLITE_OK;  // of the last failed write, with its message
     std::string message;
 
     std::mutex mutex;  // guards what follows
     std::condition_variable wake, done;
-    Changes queued;  // handed over, not yet taken by the writer
-    Changes batch;   // being written, or refused and waiting to be tried again
+    Frames queued;                     // handed over, not yet taken by the writer
+    Frames batch;                      // being written, or refused and waiting to be tried again
+    std::atomic<int64_t> durable = 0;  // the highest event number written
     int attempts = 0;
     int failures = 0;     // in a row
     std::string problem;  // for the frame thread to log
@@ -563,12 +635,13 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
     if (a.outcome != Outcome::Opened)
         return readOnly(a.reason);
 
-    auto writer = std::make_unique<Writer>(std::move(lock), std::move(a.db), settings);
+    auto writer = std::make_unique<Writer>(std::move(lock), std::move(a.db), settings, a.held);
     if (!writer->Started())
         return readOnly(writer->TakeProblem());
     auto store = std::make_unique<SqliteStore>(std::move(writer), log);
     for (auto& [key, value] : a.values)
         store->Preload(key, value);
+    store->PreloadHeld(std::move(a.held));
 #ifdef __EMSCRIPTEN__
     PersistFolder();  // a new save, or one moved aside
 #endif
@@ -582,8 +655,12 @@ SqliteStore::~SqliteStore() {
         log.Warning("save: the last progress could not be written (" + writer->LastError() + ")");
 }
 
-void SqliteStore::Persist(const std::map<std::string, int32_t, std::less<>>& changes) {
-    writer->Hand(changes);
+int64_t SqliteStore::DurableThrough() const {
+    return writer->DurableThrough();
+}
+
+void SqliteStore::Persist(const Batch& batch) {
+    writer->Hand(batch);
     ReportProblems();
 }
 

@@ -49,14 +49,15 @@ public:
 
     // Blocks until every committed frame is on disk (a phone going to the background, a test);
     // false when the writer cannot write them at the moment.
-    bool WaitUntilWritten();
+    bool WaitUntilWritten() override;
+    int64_t DurableThrough() const override;
 
     // Made by Open, around the writer of an opened save.
     class Writer;
     SqliteStore(std::unique_ptr<Writer> writer, Log& log);
 
 protected:
-    void Persist(const std::map<std::string, int32_t, std::less<>>& changes) override;
+    void Persist(const Batch& batch) override;
 
 private:
     void ReportProblems();

@@ -24,11 +24,21 @@ bool Store::HasKey(std::string_view key) const {
     return values.find(key) != values.end();
 }
 
+void Store::Hold(HeldEvent event) {
+    events.push_back(std::move(event));
+}
+
+void Store::Release(int64_t through) {
+    release = std::max(release, through);
+}
+
 void Store::Commit() {
-    if (pending.empty())
+    if (!HasPendingWrites())
         return;
-    Persist(pending);
+    Persist(Batch{pending, events, release > released ? release : 0});
     pending.clear();
+    events.clear();
+    released = release;
 }
 
 }  // namespace mm

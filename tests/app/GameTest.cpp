@@ -37,8 +37,8 @@ private:
     const Store& store;
 };
 
-// Events are written before the save that they vouch for, at a frame's end and at a clean stop alike.
-TEST(Game, EveryFlushWritesTheEventsBeforeTheSave) {
+// Events are written after the commit that holds them, at a frame's end and at a clean stop alike.
+TEST(Game, EveryFlushCommitsTheSaveBeforeItWritesTheEvents) {
     TempFolder dir;
     Options options;
     options.headless = true;
@@ -55,7 +55,7 @@ TEST(Game, EveryFlushWritesTheEventsBeforeTheSave) {
         game.Step(1.0f / 60);
         services.store->SetInt("Coins", 4);
         game.Shutdown();
-        EXPECT_EQ(seen.saveWaited, (std::vector<bool>{true, true}));
+        EXPECT_EQ(seen.saveWaited, (std::vector<bool>{false, false}));
         EXPECT_FALSE(services.store->HasPendingWrites());
     }
     EXPECT_EQ(ReadSettings(options.savePath).at("Coins"), 4);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
@@ -236,6 +237,44 @@ TEST(Refusals, AFullDiskIsSaidAndNeverReportedAsSuccess) {
     const std::string kept = ReadBytes(record);
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.back(), '\n');
+}
+
+// The events' disk full, the save's not: the events wait in the save, and the next start with room
+// writes each of them once.
+TEST(Refusals, AnalyticsOnAFullDiskAreSaidAndKeptInTheSave) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: mounting a small tmpfs needs root";
+    TempFolder dir, disk;
+    SmallDisk small(disk.path, "4k");
+    ASSERT_TRUE(small.mounted);
+    const auto filler = disk.path / "filler", events = disk.path / "analytics.jsonl";
+    WriteBytes(filler, std::string(8192, 'x'));
+    std::filesystem::create_symlink(events, dir.path / "analytics.jsonl");
+    const auto save = dir.path / "save.db";
+    auto run = RunGame("--headless --bot --frames 600 --save '" + save.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("analytics: cannot write " + (dir.path / "analytics.jsonl").string() +
+                              " (No space left on device)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadBytes(events), "");
+    const auto held = ReadHeldEvents(save);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(nlohmann::json::parse(held.front().second)["event"], "Started Tutorial");
+
+    std::filesystem::remove(filler);
+    run = RunGame("--headless --frames 5 --save '" + save.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Then this launch's own.
+    std::istringstream lines(ReadBytes(events));
+    size_t n = 0;
+    for (std::string line; std::getline(lines, line); ++n)
+        if (n < held.size())
+            EXPECT_EQ(line, held[n].second);
+        else
+            EXPECT_GT(nlohmann::json::parse(line)["number"], held.back().first) << line;
+    EXPECT_GE(n, held.size());
+    EXPECT_TRUE(ReadHeldEvents(save).empty());
 }
 
 TEST(Refusals, ASaveThatCannotBeWrittenIsPlayedOnAndSaidSo) {

@@ -7,8 +7,8 @@
 // frame is chosen among those (or anywhere), and the binary plays the recording on the real save with
 // the same seed, which is the same game frame for frame, until it says that frame is done. Then it is
 // killed, wherever it has got to by then, and the save must be one that game had at that frame or a
-// later one, and hold every coin that the harness saw it earn there. (Now and then the replay leaves
-// the rehearsal's path; such a round is counted, and the coins are counted afresh from its save.)
+// later one, and hold every coin that the harness saw it earn there; the analytics file and the
+// events the save still holds must be exactly the events of that save's history.
 // The rehearsal also keeps, every frame, each ball given held or caught (counted from its own
 // events) and every field within its limit. The next round starts from that save.
 #pragma once
@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "content/DataAssetLoader.h"
 #include "player/MainCharacterController.h"
 #include "support/BallLedger.h"
+#include "support/EventFaults.h"
 #include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
@@ -87,12 +89,13 @@ public:
         EXPECT_TRUE(LoadGameMegaDatabase(DefaultDataPath(), database, error)) << error;
         std::optional<SaveInvariants> invariants;
         Ledger seen;
-        seen.caught = CountCatchesInFile(save.parent_path() / "analytics.jsonl");
+        std::vector<std::string> history = EventsIn(Events());
+        seen.caught = CountCatches(history);
         CrashRounds rounds;
         for (int round = 0; round < kills && !::testing::Test::HasFailure(); ++round) {
             const uint64_t seed = static_cast<uint64_t>(random.Range(1, 1 << 30));
             const auto moment = static_cast<Moment>(round % 4);
-            const Rehearsal rehearsal = Rehearse(round, seed, moment, database, invariants, seen);
+            const Rehearsal rehearsal = Rehearse(round, seed, moment, database, invariants, seen, history);
             if (::testing::Test::HasFailure())
                 break;
             const int64_t frame = rehearsal.stopAfter;
@@ -115,21 +118,26 @@ public:
                     << "round " << round << ": " << line;
 
             const Settings settings = ReadSettings(save);
-            if (const SavedFrame* had = rehearsal.Find(settings, frame)) {
+            if (const SavedFrame* had = rehearsal.Find(settings, frame, [&](const SavedFrame& s) {
+                    return EventFaults(save, Events(), rehearsal.EventsOf(s)).empty();
+                })) {
                 seen = had->seen;
+                history.assign(rehearsal.history.begin(),
+                               rehearsal.history.begin() + static_cast<std::ptrdiff_t>(had->events));
             } else {
-                // The replay left the rehearsal's path somewhere, so what the harness saw is not what
-                // this game did: the coins are counted afresh from this save on.
+                // The binary plays the rehearsal's game frame for frame, and says a frame is done once
+                // it is on disk: any other save is a fault.
                 ++rounds.offThePath;
-                std::cout << "round " << round << ", stopped after frame " << frame
-                          << ": the replay left the rehearsal's path; this save differs from that frame's in "
-                          << rehearsal.Differences(settings, frame) << "\n";
-                seen = Ledger{};
-                seen.caught = CountCatchesInFile(save.parent_path() / "analytics.jsonl");
-                invariants->StartFrom(settings);
+                ADD_FAILURE() << "round " << round << ", stopped after frame " << frame
+                              << ": a save the rehearsal did not have then or later; it differs from that "
+                                 "frame's in "
+                              << rehearsal.Differences(settings, frame) << rehearsal.Earlier(settings, frame);
+                break;
             }
             const std::string wrong = invariants->Check(settings, seen);
             EXPECT_EQ(wrong, "") << "round " << round << ", stopped after frame " << frame;
+            EXPECT_EQ(EventFaults(save, Events(), history), "")
+                << "round " << round << ", stopped after frame " << frame;
             rounds.coins = settings.at(std::string(keys::kCoins));
             rounds.plotsOwned = rounds.kindsCaught = 0;
             for (const auto& [key, value] : settings) {
@@ -149,19 +157,39 @@ private:
         int64_t frame;
         Settings save;
         Ledger seen;
+        size_t events;  // how many of the history's events the save had had
     };
 
     struct Rehearsal {
-        int64_t stopAfter = 0;          // the frame to stop the binary after
-        bool found = false;             // at the moment asked for
-        std::vector<SavedFrame> saves;  // each save that differs from the one before, in frame order
+        int64_t stopAfter = 0;             // the frame to stop the binary after
+        bool found = false;                // at the moment asked for
+        std::vector<SavedFrame> saves;     // each save that differs from the one before, in frame order
+        std::vector<std::string> history;  // every event of the save's history, to the rehearsal's end
 
-        // The first save equal to `settings` that the game still held at `from` or had later.
-        const SavedFrame* Find(const Settings& settings, int64_t from) const {
+        std::span<const std::string> EventsOf(const SavedFrame& s) const {
+            return {history.data(), s.events};
+        }
+
+        // The first save equal to `settings` that the game still held at `from` or had later, with
+        // its events as `eventsMatch` finds them on disk if there is one such.
+        template <class EventsMatch>
+        const SavedFrame* Find(const Settings& settings, int64_t from, EventsMatch eventsMatch) const {
+            const SavedFrame* found = nullptr;
             for (size_t i = 0; i < saves.size(); ++i)
-                if ((i + 1 == saves.size() || saves[i + 1].frame > from) && saves[i].save == settings)
-                    return &saves[i];
-            return nullptr;
+                if ((i + 1 == saves.size() || saves[i + 1].frame > from) && saves[i].save == settings) {
+                    if (eventsMatch(saves[i]))
+                        return &saves[i];
+                    found = found ? found : &saves[i];
+                }
+            return found;
+        }
+
+        // Which earlier frame of the rehearsal had this save, if one did.
+        std::string Earlier(const Settings& settings, int64_t at) const {
+            for (auto s = saves.rbegin(); s != saves.rend(); ++s)
+                if (s->frame < at && s->save == settings)
+                    return "; it is the save of frame " + std::to_string(s->frame);
+            return "; no frame of the rehearsal had it";
         }
 
         std::string Differences(const Settings& settings, int64_t at) const {
@@ -181,12 +209,24 @@ private:
     };
 
     std::filesystem::path Recording() const { return dir / "rehearsal" / "input.txt"; }
+    std::filesystem::path Events() const { return save.parent_path() / "analytics.jsonl"; }
+
+    // The events of a file's whole lines, in order.
+    static std::vector<std::string> EventsIn(const std::filesystem::path& file) {
+        std::vector<std::string> events;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object() && j.contains("event"))
+                events.push_back(j["event"]);
+        return events;
+    }
 
     // Plays the next launch on a copy of the save and records it, checking every frame's save
     // against what it sees; chooses the frame to stop after, and whether it is one at the moment
     // asked for.
     Rehearsal Rehearse(int round, uint64_t seed, Moment moment, const GameMegaDatabase& database,
-                       std::optional<SaveInvariants>& invariants, const Ledger& seenBefore) {
+                       std::optional<SaveInvariants>& invariants, const Ledger& seenBefore,
+                       const std::vector<std::string>& eventsBefore) {
         const auto copy = dir / "rehearsal" / "save.db";
         std::filesystem::remove_all(copy.parent_path());
         std::filesystem::create_directories(copy.parent_path());
@@ -212,7 +252,8 @@ private:
             << "round " << round << ": the launch changed the save";
 
         Rehearsal rehearsal;
-        rehearsal.saves.push_back({0, before, seenBefore});
+        rehearsal.saves.push_back({0, before, seenBefore, eventsBefore.size()});
+        rehearsal.history = eventsBefore;
         SaveInvariants everyFrame = *invariants;
         Ledger seen = seenBefore;
         size_t counted = services.analytics->Events().size();
@@ -225,15 +266,19 @@ private:
             game.Step(kFixedStep);
             const Settings now = AsSettings(services.store->All());
             const auto& events = services.analytics->Events();
-            seen.See(was, now, std::vector<std::string>(events.begin() + counted, events.end()));
+            const std::vector<std::string> sent(events.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                events.end());
+            seen.See(was, now, sent);
             counted = events.size();
+            rehearsal.history.insert(rehearsal.history.end(), sent.begin(), sent.end());
             balls.Count(events);
-            const std::string wrong = everyFrame.Check(now, seen) + balls.Check(now) + FieldLimitFaults(scene);
+            const std::string wrong =
+                everyFrame.Check(now, seen) + balls.Check(now) + FieldLimitFaults(scene);
             EXPECT_EQ(wrong, "") << "round " << round << ", frame " << frame << " of the rehearsal";
             if (!wrong.empty())
                 break;
-            if (now != was)
-                rehearsal.saves.push_back({frame, now, seen});
+            if (now != was || !sent.empty())
+                rehearsal.saves.push_back({frame, now, seen, rehearsal.history.size()});
             // A payment lowers what a plot still owes; a sale lowers a carried count or pays coins in.
             bool paying = false,
                  selling = now.at(std::string(keys::kCoins)) > was.at(std::string(keys::kCoins));

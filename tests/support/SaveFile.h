@@ -11,6 +11,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mm::test {
 
@@ -42,6 +44,23 @@ inline std::map<std::string, int64_t> ReadSettings(const std::filesystem::path& 
     sqlite3_close(db);
     if (!statement)
         throw std::runtime_error(file.string() + ": " + error);
+    return rows;
+}
+
+// The analytics events the save still holds for the analytics file, as (number, line), in order;
+// none for a save without their table.
+inline std::vector<std::pair<int64_t, std::string>> ReadHeldEvents(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::vector<std::pair<int64_t, std::string>> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT number, line FROM events ORDER BY number", -1, &statement, nullptr) ==
+            SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int64(statement, 0),
+                              reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
     return rows;
 }
 
