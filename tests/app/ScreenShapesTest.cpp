@@ -156,8 +156,9 @@ TEST(ScreenShapes, EveryPopUpFitsTheSafeAreaWithItsTitleCloseAndTextsInside) {
                         EXPECT_TRUE(Inside(letters, within, 1))
                             << PathOf(o) << " \"" << text->text << "\" at " << grown << ": " << Show(letters)
                             << " outside " << (close ? "its control " : "its panel ") << Show(within);
-                        if (o.name == "Title")
+                        if (o.name == "Title") {
                             EXPECT_TRUE(Inside(letters, safe)) << "the title at " << grown;
+                        }
                     }
                 });
                 EXPECT_EQ(closes, 1) << "one close control";
@@ -190,9 +191,10 @@ TEST(ScreenShapes, TheHudKeepsClearOfNotchesAndEdges) {
         ForEachActive(*hud, [&](GameObject& o) {
             const auto* rect = o.GetBehaviour<RectTransform>();
             const bool seen = o.GetBehaviour<Image>() || o.GetBehaviour<Text>();
-            if (rect && seen && &o != hud)
+            if (rect && seen && &o != hud) {
                 EXPECT_TRUE(Inside(rect->ScreenRect(), safe))
                     << PathOf(o) << ": " << Show(rect->ScreenRect());
+            }
         });
     }
 }

@@ -415,8 +415,9 @@ TEST(PlotPayment, APlotPaidInFullButStillShutOpensAtStart) {
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(w.Saved("Plot" + std::to_string(n), 0), c.states[n - 1] == open ? 1 : 0)
                 << c.name << " plot " << n;
-        if (c.saved.contains("Plot2Remaining") && c.states[1] == sale)
+        if (c.saved.contains("Plot2Remaining") && c.states[1] == sale) {
             EXPECT_EQ(w.Saved("Plot2Remaining", 0), kLayout[1].price) << c.name;
+        }
     }
 }
 
