@@ -106,6 +106,56 @@ inline constexpr std::array kPriceDisplayChildren{
     Child{.role = "the board's rows", .path = {names::kBoard, names::kBoardRows}},
 };
 
+inline constexpr std::array kCoinCounterChildren{
+    Child{.role = "the coin counter", .behaviours = {"Text"}},
+};
+
+inline constexpr std::array kCoinChildren{
+    Child{.role = "the coin", .behaviours = {"RigidBody"}, .collider = ColliderKind::Any},
+};
+
+inline constexpr std::array kCoinTemplateChildren{
+    Child{.role = "the coin template", .behaviours = {"CoinParticleController", "RigidBody"}},
+};
+
+inline constexpr std::array kBallStockChildren{
+    Child{.role = "the stock shown", .behaviours = {"Text"}},
+};
+
+inline constexpr std::array kPriceLabelChildren{
+    Child{.role = "the price label", .behaviours = {"Text"}},
+};
+
+inline constexpr std::array kLevel1ButtonChildren{
+    Child{.role = "the free badge", .path = {names::kFreeBadge}},
+    Child{.role = "the tutorial marker", .path = {names::kTutorialMarker}},
+};
+
+inline constexpr std::array kLevel2ButtonChildren{
+    Child{.role = "the free badge", .path = {names::kFreeBadge}},
+    Child{.role = "the button that shows the lock", .behaviours = {"Image"}},
+};
+
+inline constexpr std::array kArrowChildren{
+    Child{.role = "the arrow shown", .path = {names::kArrowPointer}},
+};
+
+inline constexpr std::array kShakerChildren{
+    Child{.role = "the shaken child", .path = {names::kShaken}},
+};
+
+inline constexpr std::array kGainedChildren{
+    Child{.role = "the gained picture", .behaviours = {"TransformFollower"}},
+    Child{.role = "its picture", .path = {names::kGainedPicture}, .behaviours = {"Image"}},
+};
+
+inline constexpr std::array kMonsterChildren{
+    Child{.role = "the monster", .behaviours = {"Animator"}, .tag = names::kMonsterTag},
+    Child{.role = "its body, turned white in the ball",
+          .path = {names::kMonsterBody},
+          .behaviours = {"MeshRenderer"}},
+};
+
 inline constexpr std::array kAnchors{
     Anchor{.name = "map", .carrier = "GameManager", .fields = {"map"}, .children = kMapChildren},
     Anchor{.name = "plot",
@@ -156,6 +206,34 @@ inline constexpr std::array kAnchors{
            .fields = {"monsterpediaButton"},
            .children = kBookButtonChildren},
     Anchor{.name = "price display", .carrier = "ShowerByProximity", .children = kPriceDisplayChildren},
+    Anchor{.name = "coin counter", .carrier = "CoinNumberController", .children = kCoinCounterChildren},
+    Anchor{.name = "coin", .carrier = "CoinParticleController", .children = kCoinChildren},
+    Anchor{.name = "coin template",
+           .carrier = "GameManager",
+           .fields = {"coinParticle"},
+           .children = kCoinTemplateChildren},
+    Anchor{.name = "level-1 stock", .carrier = "HyperballController", .children = kBallStockChildren},
+    Anchor{.name = "level-1 price label",
+           .carrier = "HyperballController",
+           .fields = {"price"},
+           .children = kPriceLabelChildren},
+    Anchor{.name = "level-1 buy button",
+           .carrier = "HyperballController",
+           .fields = {"button"},
+           .children = kLevel1ButtonChildren},
+    Anchor{.name = "level-2 stock", .carrier = "Hyperball2Controller", .children = kBallStockChildren},
+    Anchor{.name = "level-2 price label",
+           .carrier = "Hyperball2Controller",
+           .fields = {"price"},
+           .children = kPriceLabelChildren},
+    Anchor{.name = "level-2 buy button",
+           .carrier = "Hyperball2Controller",
+           .fields = {"button"},
+           .children = kLevel2ButtonChildren},
+    Anchor{.name = "tutorial arrow", .carrier = "TutorialArrowController", .children = kArrowChildren},
+    Anchor{.name = "shaking control", .carrier = "UIShakerController", .children = kShakerChildren},
+    Anchor{.name = "monster", .carrier = "CreatureController", .children = kMonsterChildren},
+    Anchor{.name = "gained picture", .carrier = "ObjectGainedController", .children = kGainedChildren},
 };
 
 // The table as JSON, for tools/make-scene and whoever builds a scene.

@@ -16,6 +16,7 @@
 // [SECTION] children of a capture ball, a monster, the capture panel and the missing-ball notice
 // [SECTION] the capture ring, the companion and the allies' door
 // [SECTION] selling, the area triggers and the pop-up panels
+// [SECTION] the shop's buttons, the tutorial arrow, a shaking control and the gained picture
 #pragma once
 
 #include <array>
@@ -139,5 +140,12 @@ inline constexpr int kNewEntryBadge = 0;
 inline constexpr int kHudCoins = 0;
 inline constexpr int kHudCrops = 5;
 inline constexpr std::array kHudCropsHidden{1, 2, 3};
+
+// [SECTION] the shop's buttons, the tutorial arrow, a shaking control and the gained picture
+inline constexpr int kFreeBadge = 0;       // of a ball's buy button
+inline constexpr int kTutorialMarker = 1;  // of the level-1 buy button
+inline constexpr int kArrowPointer = 0;    // of the tutorial arrow: what is shown and turned
+inline constexpr int kShaken = 0;          // of a UIShakerController's object
+inline constexpr int kGainedPicture = 0;   // of the picture that rises from a catch
 
 }  // namespace mm::names

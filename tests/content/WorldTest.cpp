@@ -298,7 +298,7 @@ TEST(World, EachBrokenAnchorOrRuleIsNamed) {
          [](RuleWorld& g) {
              g.At("Map/Start/Selling").Child(0)->Child(2)->Child(0)->Child(1)->SetParent(nullptr);
          }},
-        {"rule \"coins to sell with\"", "needs a CoinParticleController and a RigidBody",
+        {"the coin template's layout", "Puff: the coin template has no CoinParticleController",
          [](RuleWorld& g) {
              g.scene.CreateTemplate("Puff");
              g.At("GameManager").GetBehaviour<GameManager>()->coinParticle = g.scene.FindTemplate("Puff");
