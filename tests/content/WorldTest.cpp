@@ -36,6 +36,7 @@
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 #include "support/SaveFile.h"
 
 namespace mm::test {
@@ -44,13 +45,6 @@ namespace {
 constexpr float kStep = 1.0f / 60;
 
 // Headless, with its save in a folder of its own.
-Options ShippedFiles(const TempFolder& dir) {
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
-    return options;
-}
-
 // The shipped scene, built and checked, in play once Begin is called.
 struct ShippedGame {
     ShippedGame() { EXPECT_TRUE(game.Build(error)) << error; }
@@ -75,7 +69,7 @@ struct ShippedGame {
 
     TempFolder dir;
     std::string error;
-    Game game{ShippedFiles(dir)};
+    Game game{HeadlessOptions(dir.path / "save.db")};
 };
 
 // Against the layout this build prints, as `tools/test` runs it.
@@ -519,9 +513,9 @@ TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
 // Plot 1's block stops the walker; touching it pays for the plot and the way north opens.
 TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     ShippedGame g;
-    const std::filesystem::path save = ShippedFiles(g.dir).savePath;
+    const std::filesystem::path save = g.dir.path / "save.db";
     {
-        Game first(ShippedFiles(g.dir));
+        Game first(HeadlessOptions(save));
         std::string error;
         ASSERT_TRUE(first.Build(error) && first.Begin(error)) << error;
         first.Shutdown();
