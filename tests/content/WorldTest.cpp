@@ -284,9 +284,11 @@ TEST(World, EachBrokenAnchorOrRuleIsNamed) {
         {"the missing-ball notice's layout",
          "Missing Ball: the missing ball's picture (child 0/0) is missing",
          [](RuleWorld& g) { g.At("Missing Ball/Panel/Ball").SetParent(nullptr); }},
-        {"rule \"every selling area has its price display\"",
-         "Map/Start/Selling/Selling Area has no ShowerByProximity",
+        {"the map's layout",
+         "Map: the selling stall's price display (child 0/2/0/2) has no ShowerByProximity",
          [](RuleWorld& g) { g.At("Map/Start/Selling").Child(0)->Child(2)->SetSiblingIndex(0); }},
+        {"rule \"every selling area has its price display\"", "Stray Area has no ShowerByProximity",
+         [](RuleWorld& g) { g.scene.CreateObject("Stray Area").tag = "SellingArea"; }},
         {"the price display's layout",
          "Map/Start/Selling/Part/Price Board: the board's rows (child 0/1) is missing",
          [](RuleWorld& g) {
