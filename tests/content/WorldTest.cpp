@@ -31,6 +31,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/SqliteStore.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
 #include "player/FollowerController.h"
@@ -554,6 +555,9 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
         north();
     EXPECT_GT(g.Player().z, atTheBlock.z + 3) << "the way north is open";
     g.game.Shutdown();
+    // The store writes on a thread of its own; the file is read while the game still holds it.
+    auto* store = dynamic_cast<SqliteStore*>(g.game.GetServices().store.get());
+    ASSERT_TRUE(store && store->WaitUntilWritten());
 
     const auto saved = ReadSettings(save);
     EXPECT_EQ(saved.at("Coins"), 5);
