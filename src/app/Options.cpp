@@ -107,6 +107,9 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "How a thrown ball catches: throw (at once), timing (tap while the arrow is in the arc) "
                    "or tapToFill (tap until the ring is full); overrides the scene")
         ->check(CLI::IsMember(std::vector<std::string>(modes.begin(), modes.end())));
+    app.add_flag("--describe-layout", o.describeLayout,
+                 "Print the scene's layout (the child paths the code walks and what each child carries) as "
+                 "JSON, and exit");
     try {
         app.parse(argc, argv);
         for (size_t i = 0; i < modes.size(); ++i)

@@ -31,6 +31,7 @@ struct Options {
     int height = 960;
     std::optional<CaptureMode> captureMode;  // overrides the scene's
     bool multisampling = true;               // smooth edges, 4 samples a pixel
+    bool describeLayout = false;             // print the scene's layout table and exit
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.

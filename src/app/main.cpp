@@ -12,6 +12,7 @@
 #include "app/StateDump.h"
 #include "app/WebRunner.h"
 #include "app/WindowedRunner.h"
+#include "game/SceneLayout.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     if (parsed.exitCode)
         return *parsed.exitCode;
     const Options& options = parsed.options;
+    if (options.describeLayout) {
+        std::cout << layout::DescribeLayout();
+        return 0;
+    }
 
     std::string error;
     std::optional<InputScript> script;

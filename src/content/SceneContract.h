@@ -1,5 +1,6 @@
-// The scene contract: every rule that behaviour classes state about where they sit (child layout,
-// tags, names, layers), checked once the scene is built and before its first frame.
+// The scene contract: the scene's layout (game/SceneLayout.h: the children the code walks from each
+// anchor, and what they carry) and every rule that behaviour classes state beyond it, checked once
+// the scene is built and before its first frame.
 #pragma once
 
 #include <string>
@@ -8,9 +9,9 @@
 
 namespace mm {
 
-// Runs every rule of every behaviour in the scene and in its templates, and refuses a class with a
-// single live object on two objects in play. False with `error` naming the first broken rule, the
-// behaviour's type and object, and what is wrong.
+// Checks every anchor of the layout and runs every rule of every behaviour in the scene and in its
+// templates, and refuses a class with a single live object on two objects in play. False with
+// `error` naming the behaviour's type and object, the first broken anchor or rule, and what is wrong.
 bool CheckSceneContract(const Scene& scene, std::string& error);
 
 }  // namespace mm

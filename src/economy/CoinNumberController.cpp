@@ -10,12 +10,7 @@
 namespace mm {
 
 void CoinNumberController::Describe(TypeBuilder<CoinNumberController>& t) {
-    t.Name("CoinNumberController")
-        .Single(&instance)
-        .Rule("shows the balance", [](const CoinNumberController& c) {
-            return c.Object().GetBehaviour<Text>() ? std::string()
-                                                   : "its object has no Text to show the coins";
-        });
+    t.Name("CoinNumberController").Single(&instance);
 }
 
 void CoinNumberController::OnCreate() {

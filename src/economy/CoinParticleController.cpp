@@ -16,15 +16,7 @@ namespace mm {
 void CoinParticleController::Describe(TypeBuilder<CoinParticleController>& t) {
     t.Name("CoinParticleController")
         .Operation(names::kStartMovement, &CoinParticleController::StartMovement)
-        .CallsLater(names::kStartMovement)
-        .Rule("is a physical coin", [](const CoinParticleController& c) {
-            const GameObject& o = c.Object();
-            if (!o.GetBehaviour<RigidBody>())
-                return std::string("the coin has no RigidBody for the spawner to push");
-            if (!o.GetBehaviour<Collider>())
-                return std::string("the coin has no collider to land with");
-            return std::string();
-        });
+        .CallsLater(names::kStartMovement);
 }
 
 void CoinParticleController::OnContactBegin(const Contact& contact) {

@@ -13,11 +13,11 @@
 namespace mm {
 
 namespace {
+using names::kFreeBadge;
+
 bool InTutorial() {
     return GameManager::instance && GameManager::instance->AmITutorial();
 }
-
-constexpr int kFreeBadge = 0;
 
 bool InLevel2Tutorial() {
     return GameManager::instance && GameManager::instance->AmISecondLevelBallsTutorial();
@@ -35,21 +35,7 @@ void Hyperball2Controller::Describe(TypeBuilder<Hyperball2Controller>& t) {
         .Required()
         .Field("unlockedButton", &Hyperball2Controller::unlockedButton)
         .Required()
-        .Operation(names::kIncBalls, &Hyperball2Controller::IncBalls)
-        .Rule("shows the stock",
-              [](const Hyperball2Controller& c) {
-                  return c.Object().GetBehaviour<Text>() ? std::string()
-                                                         : "its object has no Text to show the stock";
-              })
-        .Rule("price label and button", [](const Hyperball2Controller& c) {
-            if (!c.price || !c.price->GetBehaviour<Text>())
-                return std::string("price has no Text");
-            if (!c.button || c.button->ChildCount() < 1)
-                return std::string("button needs child 0 (free badge)");
-            if (!c.button->GetBehaviour<Image>())
-                return std::string("button has no Image to show the lock");
-            return std::string();
-        });
+        .Operation(names::kIncBalls, &Hyperball2Controller::IncBalls);
 }
 
 void Hyperball2Controller::OnCreate() {

@@ -13,8 +13,8 @@
 namespace mm {
 
 namespace {
-constexpr int kFreeBadge = 0;
-constexpr int kTutorialMarker = 1;
+using names::kFreeBadge;
+using names::kTutorialMarker;
 
 bool InTutorial() {
     return GameManager::instance && GameManager::instance->AmITutorial();
@@ -33,19 +33,7 @@ void HyperballController::Describe(TypeBuilder<HyperballController>& t) {
         .Required()
         .Field("button", &HyperballController::button)
         .Required()
-        .Operation(names::kIncBalls, &HyperballController::IncBalls)
-        .Rule("shows the stock",
-              [](const HyperballController& c) {
-                  return c.Object().GetBehaviour<Text>() ? std::string()
-                                                         : "its object has no Text to show the stock";
-              })
-        .Rule("price label and button", [](const HyperballController& c) {
-            if (!c.price || !c.price->GetBehaviour<Text>())
-                return std::string("price has no Text");
-            if (!c.button || c.button->ChildCount() < 2)
-                return std::string("button needs child 0 (free badge) and child 1 (tutorial marker)");
-            return std::string();
-        });
+        .Operation(names::kIncBalls, &HyperballController::IncBalls);
 }
 
 void HyperballController::OnCreate() {

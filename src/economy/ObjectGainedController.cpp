@@ -13,21 +13,13 @@ namespace mm {
 void ObjectGainedController::Describe(TypeBuilder<ObjectGainedController>& t) {
     t.Name("ObjectGainedController")
         .Field("monsters", &ObjectGainedController::monsters)
-        .Length(names::kKinds)
-        .Rule("a follower and a picture at child 0", [](const ObjectGainedController& g) {
-            const GameObject& o = g.Object();
-            if (!o.GetBehaviour<TransformFollower>())
-                return std::string("it has no TransformFollower to ride with the character");
-            if (!o.Child(0) || !o.Child(0)->GetBehaviour<Image>())
-                return std::string("its child 0 has no Image for the picture");
-            return std::string();
-        });
+        .Length(names::kKinds);
 }
 
 Routine ObjectGainedController::CompleteEndVFX() {
     // The routine belongs to the character, so this object is checked after every wait.
     const Ref<ObjectGainedController> self(this);
-    GameObject* picture = Object().Child(0);
+    GameObject* picture = Object().Child(names::kGainedPicture);
     if (!picture)
         co_return;
     picture->localScale = Vec3(0);
@@ -35,7 +27,7 @@ Routine ObjectGainedController::CompleteEndVFX() {
     co_await Wait{kRest};
     if (!self)
         co_return;
-    picture = Object().Child(0);
+    picture = Object().Child(names::kGainedPicture);
     const Camera* camera = Camera::Main(GetScene());
     const GameObject* row = target.Get();
     if (!picture || !camera || !row) {
@@ -49,7 +41,7 @@ Routine ObjectGainedController::CompleteEndVFX() {
 }
 
 void ObjectGainedController::Finish() {
-    if (GameObject* picture = Object().Child(0))
+    if (GameObject* picture = Object().Child(names::kGainedPicture))
         TweenScale(*picture, 0, kShrink);
     GetScene().Destroy(Object(), kDestroyAfter);
     if (MainCharacterController* hero = MainCharacterController::instance)

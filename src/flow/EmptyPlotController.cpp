@@ -15,19 +15,6 @@ namespace mm {
 
 namespace {
 
-std::string MarkersRule(const EmptyPlotController& c) {
-    const GameObject* markers = c.Object().Child(names::kUnlockMarkers);
-    if (!markers)
-        return "it has no price markers at child " + std::to_string(names::kUnlockMarkers);
-    for (const ObjectRef& marker : markers->Children()) {
-        const GameObject* label = marker->Child(names::kMarkerLabel);
-        if (!label || !label->GetBehaviour<Text>())
-            return marker->Path() + " has no Text at child " + std::to_string(names::kMarkerLabel) +
-                   " to show the price";
-    }
-    return {};
-}
-
 std::string UnlockAreasRule(const EmptyPlotController& c) {
     const GameObject* plot = c.Object().Parent();
     const GameObject* map = plot ? plot->Parent() : nullptr;
@@ -53,14 +40,14 @@ void EmptyPlotController::Describe(TypeBuilder<EmptyPlotController>& t) {
         .Field("threshold", &EmptyPlotController::threshold)
         .Required()
         .Field("unlockAreas", &EmptyPlotController::unlockAreas)
-        .Rule("its price markers show the price", MarkersRule)
         .Rule("it sells a plot of the map and opens others", UnlockAreasRule);
 }
 
 void EmptyPlotController::OnStart() {
     myIndex = Object().Parent() ? Object().Parent()->SiblingIndex() : 0;
     // What is owed is within 0..the price; a save that says otherwise owes the whole price again.
-    myThreshold = initialThreshold = ReadSavedAmount(keys::PlotRemaining(myIndex), threshold, threshold, threshold);
+    myThreshold = initialThreshold =
+        ReadSavedAmount(keys::PlotRemaining(myIndex), threshold, threshold, threshold);
     UpdateValuesChildren();
 }
 

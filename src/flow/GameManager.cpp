@@ -22,17 +22,6 @@ namespace mm {
 
 namespace {
 
-// "the selling area (Map, child 0/2/4)"
-std::string Named(const GameObject& map, std::string_view what, std::span<const int> path) {
-    std::string indices;
-    for (int index : path) {
-        if (!indices.empty())
-            indices += '/';
-        indices += std::to_string(index);
-    }
-    return std::string(what) + " (" + map.Path() + ", child " + indices + ")";
-}
-
 constexpr float kPopUpDuration = 0.25f;
 // A plot's opening: its burst a little above the ground, gone once its sparks are, and the signs of
 // the plots it puts up for sale popping in.
@@ -65,70 +54,6 @@ void ShowPlot(GameObject& plot, bool shown) {
             content->SetActive(shown);
     if (GameObject* bridge = Bridge(plot))
         bridge->SetActive(shown);
-}
-
-std::string MapRule(const GameManager& g) {
-    const GameObject* map = g.map.Get();
-    if (!map)
-        return "map is not set";
-    if (map->ChildCount() < 2)
-        return map->Path() + " has " + std::to_string(map->ChildCount()) +
-               " children; it needs the starting plot and at least one more";
-    return {};
-}
-
-std::string TutorialTargetsRule(const GameManager& g) {
-    const GameObject* map = g.map.Get();
-    if (!map)
-        return "map is not set";
-    struct Target {
-        std::string_view what;
-        std::span<const int> path;
-        std::string_view tag;
-    };
-    const Target targets[] = {
-        {"the starting field", names::kStartingField, ""},
-        {"the selling area", names::kSellingArea, names::kSellingAreaTag},
-        {"the buying area", names::kBuyingArea, names::kBuyingAreasTag},
-        {"plot 1's field", names::kPlot1Field, ""},
-    };
-    for (const Target& t : targets) {
-        const GameObject* o = g.MapChild(t.path);
-        if (!o)
-            return Named(*map, t.what, t.path) + " is missing";
-        if (!t.tag.empty() && o->tag != t.tag)
-            return Named(*map, t.what, t.path) + " is tagged \"" + o->tag + "\", not \"" +
-                   std::string(t.tag) + "\"";
-    }
-    const GameObject* bridge = g.MapChild(names::kPlot1Bridge);
-    if (!bridge || bridge->name != names::kBridge)
-        return "plot 1's child " + std::to_string(names::kPlotBridge) + " is not its \"" +
-               std::string(names::kBridge) + "\"";
-    if (!g.MapChild(names::kPlot1Price))
-        return Named(*map, "plot 1's first price marker", names::kPlot1Price) + " is missing";
-    return {};
-}
-
-std::string PlotLayoutRule(const GameManager& g) {
-    const GameObject* map = g.map.Get();
-    if (!map)
-        return "map is not set";
-    for (int n = 1; n < map->ChildCount(); ++n) {
-        const GameObject& plot = *map->Child(n);
-        if (!plot.GetBehaviour<MeshRenderer>())
-            return plot.Path() + " has no MeshRenderer for its ground";
-        if (plot.ChildCount() < names::kPlotUnlock + 1)
-            return plot.Path() + " has " + std::to_string(plot.ChildCount()) +
-                   " children; it needs its content at 0 to 2 and a bridge or unlock object at 3";
-        const GameObject* unlock = UnlockObject(plot);
-        if (!unlock)
-            return plot.Path() + " has a \"Bridge\" at child 3 but no unlock object at child 4";
-        if (!unlock->Child(names::kUnlockMarkers))
-            return unlock->Path() + " has no price markers at child " + std::to_string(names::kUnlockMarkers);
-        if (!unlock->GetBehaviour<EmptyPlotController>())
-            return unlock->Path() + " has no EmptyPlotController to sell the plot";
-    }
-    return {};
 }
 
 // The tutorial's first sale is all the income there is until plot 1 opens.
@@ -166,9 +91,6 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("InGameUI", &GameManager::InGameUI)
         .Field("map", &GameManager::map)
         .Field("handTutorial", &GameManager::handTutorial)
-        .Rule("the map holds the starting plot and more", MapRule)
-        .Rule("the tutorial's targets are in place", TutorialTargetsRule)
-        .Rule("every plot has its ground, content, bridge or unlock object", PlotLayoutRule)
         .Rule("one kind-0 monster pays for plot 1", FirstSaleBuysPlotOneRule);
     DescribeSelling(t);
     DescribePanels(t);

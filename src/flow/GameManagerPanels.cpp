@@ -77,17 +77,6 @@ void Shut(const ObjectRef& popUp) {
     }
 }
 
-std::string PopUpRule(const ObjectRef& popUp, const char* field) {
-    const GameObject* o = popUp.Get();
-    if (!o)
-        return std::string(field) + " is not set";
-    const GameObject* backdrop = o->Child(kPopUpBackdrop);
-    if (!backdrop || !backdrop->GetBehaviour<Image>())
-        return o->Path() + " needs its backdrop Image at child 0";
-    if (!o->Child(kPopUpPanel))
-        return o->Path() + " needs its panel at child 1";
-    return {};
-}
 }  // namespace
 
 void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
@@ -101,28 +90,7 @@ void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
         .Operation("ActivateCompletionPopUp", &GameManager::ActivateCompletionPopUp)
         .Operation(names::kDeactivateCompletionPopUp, &GameManager::DeactivateCompletionPopUp)
         .Operation("ActivateCrops", &GameManager::ActivateCrops)
-        .Operation("ActivateCoins", &GameManager::ActivateCoins)
-        .Rule("pop-up panels",
-              [](const GameManager& g) {
-                  for (auto [popUp, field] : {std::pair{&g.hyperballPopUp, "hyperballPopUp"},
-                                              std::pair{&g.creaturesPopUp, "creaturesPopUp"},
-                                              std::pair{&g.monsterpedia, "monsterpedia"}})
-                      if (std::string fault = PopUpRule(*popUp, field); !fault.empty())
-                          return fault;
-                  if (g.completionPopUp)
-                      if (std::string fault = PopUpRule(g.completionPopUp, "completionPopUp"); !fault.empty())
-                          return fault;
-                  const GameObject* entries = ChildOf(g.creaturesPopUp, kPopUpPanel)->Child(kKindEntries);
-                  if (!entries || entries->ChildCount() < names::kKinds)
-                      return g.creaturesPopUp->Path() + "'s panel needs one entry per kind (" +
-                             std::to_string(names::kKinds) + ") at its child 2";
-                  return std::string();
-              })
-        .Rule("the book's HUD button has its badge", [](const GameManager& g) {
-            if (!ChildOf(g.monsterpediaButton, kNewEntryBadge))
-                return std::string("monsterpediaButton needs its new-entry badge at child 0");
-            return std::string();
-        });
+        .Operation("ActivateCoins", &GameManager::ActivateCoins);
 }
 
 void GameManager::ActivateHyperballPopUp() {

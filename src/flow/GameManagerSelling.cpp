@@ -34,11 +34,6 @@ void GameManager::DescribeSelling(TypeBuilder<GameManager>& t) {
     t.Rule("coins to sell with", [](const GameManager& g) {
         if (!g.coinSpawner)
             return std::string("coinSpawner is not set");
-        const GameObject* coin = g.coinParticle.root.Get();
-        if (!coin)
-            return std::string("coinParticle is not set");
-        if (!coin->GetBehaviour<CoinParticleController>() || !coin->GetBehaviour<RigidBody>())
-            return "the coin template " + coin->Path() + " needs a CoinParticleController and a RigidBody";
         if (!g.dB || static_cast<int>(g.dB->monsterPrices.size()) != names::kKinds)
             return "dB needs a price for each of the " + std::to_string(names::kKinds) + " kinds";
         return std::string();

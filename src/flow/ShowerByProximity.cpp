@@ -8,12 +8,7 @@
 namespace mm {
 
 void ShowerByProximity::Describe(TypeBuilder<ShowerByProximity>& t) {
-    t.Name("ShowerByProximity").Rule("a board with rows", [](const ShowerByProximity& s) {
-        const GameObject* board = s.Object().Child(names::kBoard);
-        if (!board || !board->Child(names::kBoardRows))
-            return s.Object().Path() + " needs its board at child 0 and the board's rows at its child 1";
-        return std::string();
-    });
+    t.Name("ShowerByProximity");
 }
 
 void ShowerByProximity::OnFrame() {

@@ -13,10 +13,7 @@ void TutorialArrowController::Describe(TypeBuilder<TutorialArrowController>& t) 
         .Field("target", &TutorialArrowController::target)
         .Operation("StartCanI", &TutorialArrowController::StartCanI)
         .Operation("StopCanI", &TutorialArrowController::StopCanI)
-        .Operation("ResetArrow", &TutorialArrowController::ResetArrow)
-        .Rule("child 0 is the visible arrow", [](const TutorialArrowController& c) {
-            return c.Object().Child(0) ? std::string() : std::string("the arrow has no child 0 to show");
-        });
+        .Operation("ResetArrow", &TutorialArrowController::ResetArrow);
 }
 
 TutorialArrowController* TutorialArrowController::OfTheCharacter() {
@@ -28,7 +25,7 @@ TutorialArrowController* TutorialArrowController::OfTheCharacter() {
 void TutorialArrowController::OnFrame() {
     const GameObject* aim = target.Get();
     GameObject& self = Object();
-    GameObject* pointer = self.Child(0);
+    GameObject* pointer = self.Child(names::kArrowPointer);
     if (!aim || !pointer)
         return;
     self.LookAt(aim->Position());
@@ -58,7 +55,7 @@ void TutorialArrowController::OnFrame() {
 void TutorialArrowController::Hover(Vec3 over) {
     GameObject& self = Object();
     self.SetParent(nullptr);
-    GameObject& pointer = *self.Child(0);
+    GameObject& pointer = *self.Child(names::kArrowPointer);
     pointer.SetPosition(over + kUp * kHover);
     pointer.SetEulerAngles(kDownEuler);
     if (!tweener.Empty() && std::abs(pointer.localPosition.y - bobFrom) > 1e-3f) {
@@ -77,7 +74,7 @@ void TutorialArrowController::ResetArrow() {
         self.SetParent(&character->Object());
         self.localPosition = Vec3(0);
     }
-    if (GameObject* pointer = self.Child(0)) {
+    if (GameObject* pointer = self.Child(names::kArrowPointer)) {
         pointer->localPosition = kRestPosition;
         pointer->SetLocalEulerAngles(kRestEuler);
         pointer->SetActive(true);

@@ -1,6 +1,7 @@
 // Every name the game's code and the scene must agree on: tags, layers, animator triggers, clips,
-// operations called by name, object names, and the child paths the code walks. The scene rules
-// check the scene against these same constants, so a renamed object is found at load.
+// operations called by name, object names, and the child paths the code walks. The layout table
+// (SceneLayout.h) states what the scene must hold from these same constants, so a moved or renamed
+// object is found at load.
 //
 // [SECTION] tags
 // [SECTION] layers (by name, and the two the code uses by number)
@@ -8,13 +9,14 @@
 // [SECTION] clips played by name
 // [SECTION] operations called by name after a delay, or bound to buttons
 // [SECTION] object names
-// [SECTION] child paths under GameManager.map
 // [SECTION] children of a plot (map child 1 on)
 // [SECTION] where the bot finds a plot's field
+// [SECTION] child paths under GameManager.map
 // [SECTION] children of a monster field (a spawner)
 // [SECTION] children of a capture ball, a monster, the capture panel and the missing-ball notice
 // [SECTION] the capture ring, the companion and the allies' door
 // [SECTION] selling, the area triggers and the pop-up panels
+// [SECTION] the shop's buttons, the tutorial arrow, a shaking control and the gained picture
 #pragma once
 
 #include <array>
@@ -77,14 +79,6 @@ inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpe
 // [SECTION] object names
 inline constexpr std::string_view kBridge = "Bridge";
 
-// [SECTION] child paths under GameManager.map
-inline constexpr std::array kStartingField{0, 1, 0};
-inline constexpr std::array kSellingArea{0, 2, 4};
-inline constexpr std::array kBuyingArea{0, 3, 13};
-inline constexpr std::array kPlot1Price{1, 4, 0, 0};
-inline constexpr std::array kPlot1Field{1, 2, 2};
-inline constexpr std::array kPlot1Bridge{1, 3};
-
 // [SECTION] children of a plot (map child 1 on)
 inline constexpr int kPlotContent = 3;    // children 0 to 2, shown while the plot is open
 inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is named kBridge
@@ -96,6 +90,14 @@ inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
 // Child kPlotMeadow of a plot (map child 1 on), then its child kMeadowField.
 inline constexpr int kPlotMeadow = 2;
 inline constexpr int kMeadowField = 2;
+
+// [SECTION] child paths under GameManager.map
+inline constexpr std::array kStartingField{0, 1, 0};
+inline constexpr std::array kSellingArea{0, 2, 4};
+inline constexpr std::array kBuyingArea{0, 3, 13};
+inline constexpr std::array kPlot1Price{1, kPlotUnlock + 1, kUnlockMarkers, 0};  // plot 1 is behind a bridge
+inline constexpr std::array kPlot1Field{1, kPlotMeadow, kMeadowField};
+inline constexpr std::array kPlot1Bridge{1, kPlotBridge};
 
 // [SECTION] children of a monster field (a spawner)
 inline constexpr int kWanderFrom = 0;  // its last child is one corner of the wander area
@@ -138,5 +140,12 @@ inline constexpr int kNewEntryBadge = 0;
 inline constexpr int kHudCoins = 0;
 inline constexpr int kHudCrops = 5;
 inline constexpr std::array kHudCropsHidden{1, 2, 3};
+
+// [SECTION] the shop's buttons, the tutorial arrow, a shaking control and the gained picture
+inline constexpr int kFreeBadge = 0;       // of a ball's buy button
+inline constexpr int kTutorialMarker = 1;  // of the level-1 buy button
+inline constexpr int kArrowPointer = 0;    // of the tutorial arrow: what is shown and turned
+inline constexpr int kShaken = 0;          // of a UIShakerController's object
+inline constexpr int kGainedPicture = 0;   // of the picture that rises from a catch
 
 }  // namespace mm::names

@@ -50,13 +50,6 @@ std::string TemplateRule(const CreatureController& c) {
     if (c.level != expected)
         return "kind " + std::to_string(c.myIndex) + " is of level " + std::to_string(expected) + ", not " +
                std::to_string(c.level);
-    if (o.tag != names::kMonsterTag)
-        return "it is tagged \"" + o.tag + "\", not \"Monster\"";
-    if (!o.GetBehaviour<Animator>())
-        return std::string("its root has no Animator");
-    const GameObject* body = o.Child(names::kMonsterBody);
-    if (!body || !body->GetBehaviour<MeshRenderer>())
-        return std::string("its child 0 has no MeshRenderer to turn white");
     if (!c.endPoint || !c.endPoint->IsChildOf(o))
         return std::string("endPoint is not set to a part of the monster");
     if (!c.indicator || !c.indicator->GetBehaviour<RotatorController>())
@@ -86,7 +79,7 @@ void CreatureController::Describe(TypeBuilder<CreatureController>& t) {
         .Operation("BeginMonsterBehaviour", &CreatureController::BeginMonsterBehaviour)
         .Operation("IncreaseMyCaptureChance", &CreatureController::IncreaseMyCaptureChance)
         .Operation("CaptureMe", &CreatureController::CaptureMe)
-        .Rule("a monster's kind, look, marker, end point and ring", TemplateRule);
+        .Rule("a monster's kind, marker, end point and ring", TemplateRule);
 }
 
 void CreatureController::OnStart() {

@@ -26,29 +26,6 @@ void DestroyIfAlive(Scene& scene, const ObjectRef& ref) {
         scene.Destroy(*o);
 }
 
-std::string LayoutRule(const MonsterSpawner& s) {
-    const GameObject& o = s.Object();
-    if (o.ChildCount() < 4)
-        return "it has " + std::to_string(o.ChildCount()) +
-               " children; it needs a wander corner at 0, rows at 1 and 2 and a wander corner at 3";
-    if (o.Child(names::kWanderFrom)->ChildCount() < 1 || o.Child(names::kWanderTo)->ChildCount() < 1)
-        return "children 0 and 3 must each hold a wander corner";
-    for (int row = kFirstRow; row < kRowsEnd; ++row) {
-        const GameObject& r = *o.Child(row);
-        if (r.ChildCount() < kPatchesEnd)
-            return r.Path() + " has " + std::to_string(r.ChildCount()) + " patches, not at least 5";
-        for (int patch = kFirstPatch; patch < kPatchesEnd; ++patch) {
-            const GameObject& p = *r.Child(patch);
-            if (!p.GetBehaviour<GrassController>())
-                return p.Path() + " has no GrassController";
-            const Collider* c = p.GetBehaviour<Collider>();
-            if (!c || !c->isTrigger)
-                return p.Path() + " has no trigger collider to be walked into";
-        }
-    }
-    return {};
-}
-
 std::string TemplatesRule(const MonsterSpawner& s) {
     if (s.creatureTemplates.empty())
         return "creatureTemplates is empty";
@@ -110,7 +87,6 @@ void MonsterSpawner::Describe(TypeBuilder<MonsterSpawner>& t) {
         .Field("creatureTemplates", &MonsterSpawner::creatureTemplates)
         .MinLength(1)
         .Field("leavesVfx", &MonsterSpawner::leavesVfx)
-        .Rule("the field's wander corners and rows of grass", LayoutRule)
         .Rule("monster templates, leaves and pace", TemplatesRule)
         .Rule("the tutorial's plots release the kinds it can catch", TutorialKindsRule);
 }

@@ -69,11 +69,6 @@ std::string CaptureRule(const MainCharacterController& c) {
           TwoOf(c.hyperballSprites, "hyperballSprites")})
         if (!fault.empty())
             return fault;
-    for (const TemplateRef& ball : c.hyperBalls)
-        if (!ball || ball.root->ChildCount() < 3)
-            return std::string(
-                "each ball of hyperBalls needs child 0 (the opening half), child 1 and child 2 (shown on the "
-                "way back)");
     const std::pair<const TemplateRef*, const char*> effects[] = {{&c.warningVfx, "warningVfx"},
                                                                   {&c.spawningVfx, "spawningVfx"},
                                                                   {&c.catchingVfx, "catchingVfx"},
@@ -84,15 +79,6 @@ std::string CaptureRule(const MainCharacterController& c) {
             return std::string(name) + " is not set";
     if (!c.ballSpawn)
         return std::string("ballSpawn is not set");
-    const GameObject* panel = c.buttons.Get();
-    const GameObject* button = panel ? panel->Child(names::kCaptureButton) : nullptr;
-    if (!button || !button->GetBehaviour<Image>() || !button->GetBehaviour<Button>() || !button->Child(0))
-        return std::string(
-            "buttons needs the capture button at child 0, with an Image, a Button and its hint");
-    const GameObject* notice = c.missingCanvas.Get();
-    const GameObject* picture = notice && notice->Child(0) ? notice->Child(0)->Child(0) : nullptr;
-    if (!picture || !picture->GetBehaviour<Image>())
-        return std::string("missingCanvas needs the missing ball's picture at child 0 of its child 0");
     return {};
 }
 }  // namespace
@@ -101,7 +87,7 @@ void MainCharacterController::DescribeCapture(TypeBuilder<MainCharacterControlle
     t.Operation(std::string(names::kTryCaptureMonster), &MainCharacterController::TryCaptureMonster)
         .Operation(std::string(names::kThrowBall), &MainCharacterController::ThrowBall)
         .Operation("TryToThrowTheBall", &MainCharacterController::TryToThrowTheBall)
-        .Rule("the capture's balls, pictures, effects, panel and notice", CaptureRule);
+        .Rule("the capture's balls, pictures and effects", CaptureRule);
 }
 
 void MainCharacterController::StartCatchPhase() {

@@ -48,27 +48,6 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         .Field("shoulder", &MainCharacterController::shoulder)
         .Field("onlyeBall", &MainCharacterController::onlyeBall)
         .Field("isFollowerSpawn", &MainCharacterController::isFollowerSpawn)
-        .Rule("the character is tagged and layered \"Player\"",
-              [](const MainCharacterController& c) {
-                  const GameObject& o = c.Object();
-                  if (o.tag != names::kPlayerTag)
-                      return "it is tagged \"" + o.tag + "\"";
-                  const std::string& layer = o.GetScene().LayerName(o.layer);
-                  if (layer != names::kPlayerLayer)
-                      return "it is on layer \"" + layer + "\"";
-                  return std::string();
-              })
-        .Rule("the character has a rigid body, an animator and a collider",
-              [](const MainCharacterController& c) {
-                  const GameObject& o = c.Object();
-                  if (!o.GetBehaviour<RigidBody>())
-                      return std::string("no RigidBody");
-                  if (!o.GetBehaviour<Animator>())
-                      return std::string("no Animator");
-                  if (!o.GetBehaviour<Collider>())
-                      return std::string("no collider");
-                  return std::string();
-              })
         .Rule("the joystick is set",
               [](const MainCharacterController& c) {
                   return c.floatingJoystick.Get() ? std::string()

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "platform/Tween.h"
 
 namespace mm {
 
 void UIShakerController::Describe(TypeBuilder<UIShakerController>& t) {
-    t.Name("UIShakerController").Rule("shakes its child 0", [](const UIShakerController& s) {
-        return s.Object().ChildCount() > 0 ? std::string() : std::string("its object has no child 0");
-    });
+    t.Name("UIShakerController");
 }
 
 void UIShakerController::ShakeShake() {
@@ -21,7 +20,7 @@ void UIShakerController::ShakeShake2() {
 }
 
 void UIShakerController::Punch(float degrees, void (UIShakerController::*next)()) {
-    GameObject* shaken = Object().Child(0);
+    GameObject* shaken = Object().Child(names::kShaken);
     if (!shaken)
         return;
     TweenPunchRotation(*shaken, {0, 0, degrees}, kPunchDuration, kVibrato, kElasticity)

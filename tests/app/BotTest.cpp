@@ -19,16 +19,15 @@
 #include "game/SceneNames.h"
 #include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 
 namespace mm::test {
 namespace {
 
 struct BotGame {
     explicit BotGame(std::optional<CaptureMode> mode = std::nullopt) {
-        Options options;
-        options.headless = true;
+        Options options = HeadlessOptions(dir.path / "save.db");
         options.captureMode = mode;
-        options.savePath = (dir.path / "save.db").string();
         game = std::make_unique<Game>(options);
         std::string error;
         EXPECT_TRUE(game->Build(error)) << error;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/GameStops.h"
 #include "support/SaveFile.h"
 
 namespace mm::test {
@@ -86,53 +87,20 @@ TEST(CatchBinary, ACaptureStoppedAtAnyFrameKeepsItsBallOrItsCatch) {
     const std::string script = (dir.path / "catch.txt").string();
     const int first = static_cast<int>(press * 60);
     const int last = first + 100;  // the catch is shown by then
-    constexpr int kSideBySide = 8;
-    struct Stop {
-        int frame;
-        bool killed;
-        std::filesystem::path save;
-        std::unique_ptr<RunningGame> game;
-    };
-    std::vector<Stop> stops;
+    std::vector<GameStop> stops;
     for (int frame = first; frame <= last; ++frame)
-        for (const bool killed : {false, true})
-            stops.push_back({frame, killed,
-                             dir.path / (std::to_string(frame) + (killed ? "k" : "c")) / "save.db", nullptr});
-    for (size_t from = 0; from < stops.size(); from += kSideBySide) {
-        const size_t to = std::min(stops.size(), from + kSideBySide);
-        for (size_t i = from; i < to; ++i) {
-            Stop& s = stops[i];
-            std::filesystem::create_directories(s.save.parent_path());
-            const std::string common =
-                "--headless --seed 3 --save '" + s.save.string() + "' --script '" + script + "' ";
-            s.game = std::make_unique<RunningGame>(
-                common + (s.killed ? "--frames 100000 --announce-frame " + std::to_string(s.frame)
-                                   : "--frames " + std::to_string(s.frame)));
-        }
-        for (size_t i = from; i < to; ++i) {
-            Stop& s = stops[i];
-            const std::string said = "frame " + std::to_string(s.frame) + " done";
-            if (s.killed) {
-                EXPECT_TRUE(s.game->WaitForLine(said)) << s.game->output;
-                s.game->Stop(SIGKILL);
-            } else {
-                EXPECT_FALSE(s.game->WaitForLine(said)) << "runs to its end";
-                EXPECT_EQ(s.game->Stop(0), 0) << s.game->output;
-            }
-            s.game.reset();
-            const auto saved = ReadSettings(s.save);
-            const auto get = [&saved](const std::string& key, int64_t otherwise) {
-                const auto it = saved.find(key);
-                return it == saved.end() ? otherwise : it->second;
-            };
-            const int64_t balls = get("HyperballLvl1", 3), caught = get("Monster0", 0);
-            const std::string where =
-                (s.killed ? "killed after frame " : "stopped at frame ") + std::to_string(s.frame);
-            EXPECT_EQ(balls + caught, 3) << where << ": " << balls << " balls, " << caught << " caught";
-            EXPECT_TRUE(caught == 0 || caught == 1) << where;
-            EXPECT_EQ(get("MonsterCaught0", 0), caught) << where << ": the book entry with the catch";
-        }
-    }
+        AddStops(stops, dir.path, frame);
+    PlayStops(stops, "--seed 3 --script '" + script + "'", {}, [](const GameStop& s) {
+        const auto saved = ReadSettings(s.save);
+        const auto get = [&saved](const std::string& key, int64_t otherwise) {
+            const auto it = saved.find(key);
+            return it == saved.end() ? otherwise : it->second;
+        };
+        const int64_t balls = get("HyperballLvl1", 3), caught = get("Monster0", 0);
+        EXPECT_EQ(balls + caught, 3) << s.Where() << ": " << balls << " balls, " << caught << " caught";
+        EXPECT_TRUE(caught == 0 || caught == 1) << s.Where();
+        EXPECT_EQ(get("MonsterCaught0", 0), caught) << s.Where() << ": the book entry with the catch";
+    });
 }
 
 // Content the tutorial cannot do without is refused at load, with the rule named.

@@ -19,6 +19,7 @@
 #include "support/CrashHarness.h"
 #include "support/FieldLimits.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 #include "support/SaveInvariants.h"
 #include "support/SceneWalk.h"
 
@@ -97,11 +98,7 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     GameMegaDatabase database;
     std::string error;
     ASSERT_TRUE(LoadGameMegaDatabase(DefaultDataPath(), database, error)) << error;
-    Options options;
-    options.headless = true;
-    options.seed = seed;
-    options.savePath = save.string();
-    Game game(options);
+    Game game(HeadlessOptions(save, seed));
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
     Scene& scene = game.GetScene();
     Services& services = game.GetServices();

@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 #include "support/SaveFile.h"
 
 namespace mm::test {
@@ -9,9 +10,7 @@ namespace {
 
 TEST(Game, ACleanStopCommitsTheFrameInFlightAndAnAbandonedGameDoesNot) {
     TempFolder dir;
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
+    const Options options = HeadlessOptions(dir.path / "save.db");
     for (bool clean : {false, true}) {
         Game game(options);
         std::string error;
@@ -40,9 +39,7 @@ private:
 // Events are written after the commit that holds them, at a frame's end and at a clean stop alike.
 TEST(Game, EveryFlushCommitsTheSaveBeforeItWritesTheEvents) {
     TempFolder dir;
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
+    const Options options = HeadlessOptions(dir.path / "save.db");
     {
         Game game(options);
         std::string error;

@@ -16,6 +16,8 @@
 #include "app/InputScript.h"
 #include "economy/CoinNumberController.h"
 #include "support/GameProcess.h"
+#include "support/GameStops.h"
+#include "support/HeadlessGame.h"
 #include "support/SaveFile.h"
 
 namespace mm::test {
@@ -68,10 +70,7 @@ struct SaleFrames {
 // The frames of a sale played in this process from `save`, as the binary plays them with the same
 // script.
 SaleFrames PlaySale(const std::filesystem::path& save, const std::string& script, int kind, int count) {
-    Options options;
-    options.headless = true;
-    options.savePath = save.string();
-    Game game(options);
+    Game game(HeadlessOptions(save));
     std::string error;
     EXPECT_TRUE(game.Build(error) && game.Begin(error)) << error;
     auto input = InputScript::Parse(script, "script", error);
@@ -113,49 +112,18 @@ TEST(SaleBinary, AStopAtAnyFrameOfASaleKeepsEachMonsterOrItsPrice) {
     ASSERT_GT(sale.lastLanded, 0);
     constexpr int kLastBurst = 6, kWhileTheyFall = 5;
 
-    struct Stop {
-        int frame;
-        bool kill;
-        std::filesystem::path save;
-        std::unique_ptr<RunningGame> game;
-    };
-    std::vector<Stop> stops;
+    std::vector<GameStop> stops;
     for (int frame = sale.firstCountedOff - 1; frame <= sale.lastLanded + 1;
          frame += frame < sale.lastCountedOff + kLastBurst ? 1 : kWhileTheyFall)
-        for (bool kill : {false, true})
-            stops.push_back(
-                {frame, kill, dir.path / (std::to_string(frame) + (kill ? "-kill" : "-stop")), {}});
+        AddStops(stops, dir.path, frame);
     std::set<int64_t> carriedSeen;
-    constexpr size_t kSideBySide = 8;
-    for (size_t from = 0; from < stops.size(); from += kSideBySide) {
-        const size_t to = std::min(stops.size(), from + kSideBySide);
-        for (size_t i = from; i < to; ++i) {
-            Stop& s = stops[i];
-            std::filesystem::create_directories(s.save);
-            std::filesystem::copy_file(start, s.save / "save.db");
-            const int frames = s.kill ? s.frame + 600 : s.frame;
-            s.game = std::make_unique<RunningGame>("--headless --frames " + std::to_string(frames) +
-                                                   " --announce-frame " + std::to_string(s.frame) +
-                                                   " --save '" + (s.save / "save.db").string() +
-                                                   "' --script '" + (dir.path / "script.txt").string() + "'");
-        }
-        for (size_t i = from; i < to; ++i) {
-            Stop& s = stops[i];
-            const std::string said = "frame " + std::to_string(s.frame) + " done";
-            EXPECT_TRUE(s.game->WaitForLine(said)) << s.game->output;
-            // A clean stop ends by itself after that frame; a kill lands wherever the game has got to.
-            const int exitCode = s.game->Stop(s.kill ? SIGKILL : 0);
-            if (!s.kill) {
-                EXPECT_EQ(exitCode, 0) << s.frame << ": " << s.game->output;
-            }
-            const auto saved = ReadSettings(s.save / "save.db");
-            const int64_t carried = saved.at("Monster" + std::to_string(kKind));
-            carriedSeen.insert(carried);
-            EXPECT_EQ(saved.at("Coins") + price * carried, price * kCount)
-                << (s.kill ? "killed" : "stopped") << " after frame " << s.frame << ": " << carried
-                << " carried";
-        }
-    }
+    PlayStops(stops, "--script '" + (dir.path / "script.txt").string() + "'", start, [&](const GameStop& s) {
+        const auto saved = ReadSettings(s.save);
+        const int64_t carried = saved.at("Monster" + std::to_string(kKind));
+        carriedSeen.insert(carried);
+        EXPECT_EQ(saved.at("Coins") + price * carried, price * kCount)
+            << s.Where() << ": " << carried << " carried";
+    });
     EXPECT_EQ(carriedSeen.size(), static_cast<size_t>(kCount + 1)) << "stops before, in and after the sale";
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Tweens.h"
 #include "support/CrashHarness.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -69,11 +70,7 @@ TEST(Soak, APlayedGameKeepsWhatItHoldsBounded) {
     TempFolder dir;
     const auto save = dir.path / "save.db";
     MakeReturningPlayersSave(save);
-    Options options;
-    options.headless = true;
-    options.seed = 7;
-    options.savePath = save.string();
-    Game game(options);
+    Game game(HeadlessOptions(save, 7));
     std::string error;
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
     Scene& scene = game.GetScene();

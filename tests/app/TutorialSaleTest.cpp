@@ -9,7 +9,7 @@
 #include "flow/TutorialArrowController.h"
 #include "game/SaveKeys.h"
 #include "game/SceneNames.h"
-#include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 
 namespace mm::test {
 namespace {
@@ -22,13 +22,9 @@ int Carried(const Store& store) {
 }
 
 TEST(TutorialSale, LeavingDuringTheLastBurstStillEndsTheSaleAndTheTutorialGoesOn) {
-    TempFolder dir;
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
-    Game game(options);
-    std::string error;
-    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    HeadlessGame shipped;
+    ASSERT_TRUE(shipped.ready) << shipped.error;
+    Game& game = shipped.game;
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
     const Store& store = *game.GetServices().store;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "support/TestWorld.h"
 #include "content/SceneContract.h"
 #include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
@@ -13,6 +12,7 @@
 #include "platform/MeshCollider.h"
 #include "platform/RigidBody.h"
 #include "platform/Text.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -82,15 +82,15 @@ TEST(EconomyContract, AMissingPieceOfTheCountersOrShopIsNamedAtLoad) {
     };
     const Case cases[] = {
         {Fault::None, ""},
-        {Fault::CoinCounterWithoutText, "\"shows the balance\" of CoinNumberController on \"Coins\""},
+        {Fault::CoinCounterWithoutText,
+         "CoinNumberController on \"Coins\": the coin counter's layout: Coins: the coin counter has no Text"},
         {Fault::ThirteenRows, "the panel has 13 rows, not 14"},
         {Fault::RowWithoutNumber, "row 6 has no Text at its child 1"},
         {Fault::ThirteenMarkers, "sellingPrices must have 14 markers"},
-        {Fault::Level1ButtonWithoutMarker, "child 1 (tutorial marker)"},
-        {Fault::Level2ButtonWithoutImage, "button has no Image"},
+        {Fault::Level1ButtonWithoutMarker, "Level1Button: the tutorial marker (child 1) is missing"},
+        {Fault::Level2ButtonWithoutImage, "Level2Button: the button that shows the lock has no Image"},
         {Fault::CoinWithoutCollider,
-         "CoinParticleController on \"Coin\" (template) is broken: the coin has no "
-         "collider"},
+         "CoinParticleController on \"Coin\" (template): the coin's layout: Coin: the coin has no collider"},
     };
     for (const Case& c : cases) {
         TestWorld w;

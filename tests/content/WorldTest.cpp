@@ -15,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "flow/ShowerByProximity.h"
 #include "game/SaveKeys.h"
+#include "game/SceneLayout.h"
 #include "game/SceneNames.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
@@ -31,11 +32,13 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/SqliteStore.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 #include "support/SaveFile.h"
 
 namespace mm::test {
@@ -44,13 +47,6 @@ namespace {
 constexpr float kStep = 1.0f / 60;
 
 // Headless, with its save in a folder of its own.
-Options ShippedFiles(const TempFolder& dir) {
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
-    return options;
-}
-
 // The shipped scene, built and checked, in play once Begin is called.
 struct ShippedGame {
     ShippedGame() { EXPECT_TRUE(game.Build(error)) << error; }
@@ -75,11 +71,15 @@ struct ShippedGame {
 
     TempFolder dir;
     std::string error;
-    Game game{ShippedFiles(dir)};
+    Game game{HeadlessOptions(dir.path / "save.db")};
 };
 
-TEST(World, TheSceneFileIsWhatItsGeneratorWrites) {
-    auto run = RunCommand("cd '" MM_SOURCE_DIR "' && python3 tools/make-scene --check");
+// Against the layout this build prints, as `tools/test` runs it.
+TEST(World, TheSceneFileIsWhatItsGeneratorWritesAndKeepsTheLayout) {
+    TempFolder dir;
+    std::ofstream(dir.path / "layout.json") << layout::DescribeLayout();
+    auto run = RunCommand("cd '" MM_SOURCE_DIR "' && python3 tools/make-scene --check --layout '" +
+                          (dir.path / "layout.json").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
@@ -101,8 +101,8 @@ struct RuleWorld {
         GameObject& start = scene.CreateObject("Start", &map);
         scene.CreateObject("Decor", &start);
         scene.CreateObject("Field", &scene.CreateObject("Meadow", &start));
-        Row(start, "Selling", 4, "Selling Area").tag = "SellingArea";
-        Row(start, "Shop", 13, "Buying Area").tag = "BuyingAreas";
+        Row(start, "Selling", names::kSellingArea.back(), "Selling Area").tag = "SellingArea";
+        Row(start, "Shop", names::kBuyingArea.back(), "Buying Area").tag = "BuyingAreas";
         for (int n = 1; n <= 3; ++n)
             Plot(map, n);
         prices.monsterPrices.assign(14, 10);
@@ -214,93 +214,99 @@ struct RuleWorld {
     Scene scene;
 };
 
-TEST(World, EachBrokenRuleIsNamed) {
+TEST(World, EachBrokenAnchorOrRuleIsNamed) {
     struct Case {
-        std::string rule;
+        std::string rule;  // the layout's anchor, or the rule
         std::string fault;
         std::function<void(RuleWorld&)> breakIt;
     };
     const Case cases[] = {
-        {"the map holds the starting plot and more", "it needs the starting plot",
+        {"the map's layout", "Map: the starting plot and more has 1 children, not at least 2",
          [](RuleWorld& g) {
              GameObject& map = g.At("Map");
              while (map.ChildCount() > 1)
                  map.Child(1)->SetParent(nullptr);
          }},
-        {"the tutorial's targets are in place", "the selling area (Map, child 0/2/4) is tagged \"Untagged\"",
+        {"the map's layout",
+         "Map: the selling area (child 0/2/4) is tagged \"Untagged\", not \"SellingArea\"",
          [](RuleWorld& g) { g.At("Map/Start/Selling/Selling Area").tag = "Untagged"; }},
-        {"the tutorial's targets are in place", "the buying area (Map, child 0/3/13) is tagged",
+        {"the map's layout", "Map: the buying area (child 0/3/13) is tagged",
          [](RuleWorld& g) { g.At("Map/Start/Shop/Buying Area").SetSiblingIndex(0); }},
-        {"the tutorial's targets are in place", "the starting field (Map, child 0/1/0) is missing",
+        {"the map's layout", "Map: the starting field (child 0/1/0) is missing",
          [](RuleWorld& g) { g.At("Map/Start/Meadow/Field").SetParent(nullptr); }},
-        {"the tutorial's targets are in place", "plot 1's child 3 is not its \"Bridge\"",
+        {"the map's layout", "Map: plot 1's bridge (child 1/3) is named \"Boardwalk\", not \"Bridge\"",
          [](RuleWorld& g) { g.At("Map/Plot 1/Bridge").name = "Boardwalk"; }},
-        {"every plot has its ground, content, bridge or unlock object",
-         "\"Bridge\" at child 3 but no unlock object",
+        {"the plot behind a bridge's layout", "Map/Plot 3: its unlock object (child 4) is missing",
          [](RuleWorld& g) { g.At("Map/Plot 3/For Sale").name = "Bridge"; }},
-        {"every plot has its ground, content, bridge or unlock object", "Map/Plot 2 has 3 children",
+        {"the plot's layout", "Map/Plot 2: its unlock object (child 3) is missing",
          [](RuleWorld& g) { g.At("Map/Plot 2/For Sale").SetParent(nullptr); }},
-        {"every plot has its ground, content, bridge or unlock object", "has no price markers at child 0",
+        {"the plot's unlock object's layout", "Map/Plot 3/For Sale: its price markers (child 0) is missing",
          [](RuleWorld& g) { g.At("Map/Plot 3/For Sale/Prices").SetParent(nullptr); }},
-        {"every plot has its ground, content, bridge or unlock object", "has no EmptyPlotController",
+        {"the plot's layout", "Map/Plot 3: its unlock object (child 3) has no EmptyPlotController",
          [](RuleWorld& g) {
              g.At("Map/Plot 3/For Sale").SetParent(nullptr);
              GameObject& bare = g.scene.CreateObject("For Sale", &g.At("Map/Plot 3"));
              g.scene.CreateObject("Prices", &bare);
          }},
-        {"one kind-0 monster pays for plot 1", "plot 1 costs 500 but a monster of kind 0 sells for",
+        {"rule \"one kind-0 monster pays for plot 1\"", "plot 1 costs 500 but a monster of kind 0 sells for",
          [](RuleWorld& g) {
              g.At("Map/Plot 1/For Sale").GetBehaviour<EmptyPlotController>()->threshold = 500;
          }},
-        {"its price markers show the price", "Map/Plot 2/For Sale/Prices/Marker has no Text at child 1",
+        {"the plot's unlock object's layout",
+         "Map/Plot 2/For Sale: a price marker's label (child 0/0/1) has no Text",
          [](RuleWorld& g) { g.At("Map/Plot 2/For Sale/Prices/Marker/Price").SetSiblingIndex(0); }},
-        {"it sells a plot of the map and opens others",
+        {"rule \"it sells a plot of the map and opens others\"",
          "is Map/Start, not a plot of Map after the starting plot",
          [](RuleWorld& g) {
              g.At("Map/Plot 2/For Sale")
                  .GetBehaviour<EmptyPlotController>()
                  ->unlockAreas.push_back(g.At("Map/Start"));
          }},
-        {"the character is tagged and layered \"Player\"", "it is tagged \"Untagged\"",
+        {"the character's layout", "Player: the character is tagged \"Untagged\", not \"Player\"",
          [](RuleWorld& g) { g.At("Player").tag = "Untagged"; }},
-        {"the character is tagged and layered \"Player\"", "it is on layer \"Default\"",
+        {"the character's layout", "Player: the character is on layer \"Default\", not \"Player\"",
          [](RuleWorld& g) { g.At("Player").layer = 0; }},
-        {"the joystick is set", "floatingJoystick is not set",
+        {"rule \"the joystick is set\"", "floatingJoystick is not set",
          [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->floatingJoystick = {}; }},
-        {"a layer is named \"Floor\"", "no layer is named \"Floor\"",
+        {"rule \"a layer is named \"Floor\"\"", "no layer is named \"Floor\"",
          [](RuleWorld& g) { g.scene.SetLayerName(g.scene.LayerFromName("Floor"), "Ground"); }},
-        {"the capture's balls, pictures, effects, panel and notice", "hyperBallsButtons must hold",
+        {"rule \"the capture's balls, pictures and effects\"", "hyperBallsButtons must hold",
          [](RuleWorld& g) {
              g.At("Player").GetBehaviour<MainCharacterController>()->hyperBallsButtons.pop_back();
          }},
-        {"the capture's balls, pictures, effects, panel and notice", "child 2 (shown on the way back)",
+        {"the ball's layout", "Ball 2: the half shown on the way back (child 2) is missing",
          [](RuleWorld& g) {
              g.At("Player").GetBehaviour<MainCharacterController>()->hyperBalls[1].root->Child(2)->SetParent(
                  nullptr);
          }},
-        {"the capture's balls, pictures, effects, panel and notice", "cheeringTextVfx is not set",
+        {"rule \"the capture's balls, pictures and effects\"", "cheeringTextVfx is not set",
          [](RuleWorld& g) { g.At("Player").GetBehaviour<MainCharacterController>()->cheeringTextVfx = {}; }},
-        {"the capture's balls, pictures, effects, panel and notice", "the capture button at child 0",
+        {"the capture panel's layout", "Buttons: the capture button's hint (child 0/0) is missing",
          [](RuleWorld& g) { g.At("Buttons/Capture/Hint").SetParent(nullptr); }},
-        {"the capture's balls, pictures, effects, panel and notice", "the missing ball's picture",
+        {"the missing-ball notice's layout",
+         "Missing Ball: the missing ball's picture (child 0/0) is missing",
          [](RuleWorld& g) { g.At("Missing Ball/Panel/Ball").SetParent(nullptr); }},
-        {"every selling area has its price display",
-         "Map/Start/Selling/Selling Area has no ShowerByProximity",
+        {"the map's layout",
+         "Map: the selling stall's price display (child 0/2/0/2) has no ShowerByProximity",
          [](RuleWorld& g) { g.At("Map/Start/Selling").Child(0)->Child(2)->SetSiblingIndex(0); }},
-        {"a board with rows", "needs its board at child 0 and the board's rows at its child 1",
+        {"rule \"every selling area has its price display\"", "Stray Area has no ShowerByProximity",
+         [](RuleWorld& g) { g.scene.CreateObject("Stray Area").tag = "SellingArea"; }},
+        {"the price display's layout",
+         "Map/Start/Selling/Part/Price Board: the board's rows (child 0/1) is missing",
          [](RuleWorld& g) {
              g.At("Map/Start/Selling").Child(0)->Child(2)->Child(0)->Child(1)->SetParent(nullptr);
          }},
-        {"coins to sell with", "needs a CoinParticleController and a RigidBody",
+        {"the coin template's layout", "Puff: the coin template has no CoinParticleController",
          [](RuleWorld& g) {
              g.scene.CreateTemplate("Puff");
              g.At("GameManager").GetBehaviour<GameManager>()->coinParticle = g.scene.FindTemplate("Puff");
          }},
-        {"pop-up panels", "Ball Shop needs its backdrop Image at child 0",
+        {"the pop-up's layout", "Ball Shop: its backdrop (child 0) has no Image",
          [](RuleWorld& g) { g.At("Ball Shop/Backdrop").SetParent(nullptr); }},
-        {"pop-up panels", "needs one entry per kind (14) at its child 2",
+        {"the new-kind pop-up's layout",
+         "New Kind: one entry per kind (child 1/2) has 13 children, not at least 14",
          [](RuleWorld& g) { g.At("New Kind/Panel/Entries").Child(13)->SetParent(nullptr); }},
-        {"the book's HUD button has its badge", "monsterpediaButton needs its new-entry badge",
+        {"the HUD's book button's layout", "Book Button: its new-entry badge (child 0) is missing",
          [](RuleWorld& g) { g.At("Book Button/Badge").SetParent(nullptr); }},
     };
     for (const Case& c : cases) {
@@ -309,7 +315,7 @@ TEST(World, EachBrokenRuleIsNamed) {
         ASSERT_TRUE(CheckSceneContract(g.scene, error)) << error;
         c.breakIt(g);
         EXPECT_FALSE(CheckSceneContract(g.scene, error)) << c.fault;
-        EXPECT_NE(error.find("rule \"" + c.rule + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.rule), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
 }
@@ -393,27 +399,74 @@ TEST(World, EveryPlotIsReachedOverItsBridgesAndDearerThanTheOneBefore) {
     }
 }
 
-TEST(World, ACharacterWithoutItsAnimatorStopsTheGameBeforeItsFirstFrame) {
-    TempFolder dir;
-    std::ifstream in(DefaultScenePath());
-    auto scene = nlohmann::json::parse(in, nullptr, true, true);
-    for (auto& object : scene["objects"])
-        if (object["name"] == "Player") {
-            auto kept = nlohmann::json::array();
-            for (const auto& b : object["behaviours"])
-                if (b["type"] != "Animator")
-                    kept.push_back(b);
-            object["behaviours"] = kept;
+// The shipped scene broken in one place: the game refuses it before its first frame, and the
+// generator's check finds the same fault in the same words, both read from the one layout table.
+TEST(World, TheGameAndTheGeneratorRefuseABrokenLayoutAlike) {
+    struct Case {
+        std::string fault;
+        std::function<void(nlohmann::json& scene)> breakIt;
+    };
+    // The object at a path of names, among the scene's objects or its templates.
+    auto at = [](nlohmann::json& scene, std::string_view path) -> nlohmann::json& {
+        nlohmann::json* list = &scene["objects"];
+        nlohmann::json* found = nullptr;
+        for (size_t from = 0; from <= path.size();) {
+            const size_t end = std::min(path.find('/', from), path.size());
+            found = nullptr;
+            for (auto& o : *list)
+                if (o["name"] == path.substr(from, end - from))
+                    found = &o;
+            if (!found && from == 0)
+                for (auto& o : scene["templates"])
+                    if (o["name"] == path.substr(0, end))
+                        found = &o;
+            EXPECT_NE(found, nullptr) << path;
+            from = end + 1;
+            if (from < path.size())
+                list = &(*found)["children"];
         }
-    std::ofstream(dir.path / "scene.json") << scene.dump();
-    auto run = RunGame("--headless --frames 1 --save '" + (dir.path / "save.db").string() + "' --scene '" +
-                       (dir.path / "scene.json").string() + "'");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("rule \"the character has a rigid body, an animator and a collider\" of "
-                              "MainCharacterController on \"Player\" is broken: no Animator"),
-              std::string::npos)
-        << run.output;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "save.db"));
+        return *found;
+    };
+    auto without = [](nlohmann::json& o, std::string_view type) {
+        auto kept = nlohmann::json::array();
+        for (const auto& b : o["behaviours"])
+            if (b["type"] != type)
+                kept.push_back(b);
+        o["behaviours"] = kept;
+    };
+    const Case cases[] = {
+        {"MainCharacterController on \"Player\": the character's layout: Player: the character has no "
+         "Animator",
+         [&](nlohmann::json& scene) { without(at(scene, "Player"), "Animator"); }},
+        {"GameManager on \"GameManager\": the map's layout: Map: the selling area (child 0/2/4) is tagged "
+         "\"BuyingAreas\", not \"SellingArea\"",
+         [&](nlohmann::json& scene) { at(scene, "Map/Start/Selling/Selling Area")["tag"] = "BuyingAreas"; }},
+        {"the field's layout: Map/Plot 3/Meadow/Field: a patch that shakes (child 2/4) has no "
+         "GrassController",
+         [&](nlohmann::json& scene) {
+             without(at(scene, "Map/Plot 3/Meadow/Field/Row 2/Grass 4"), "GrassController");
+         }},
+        {"the ball's layout: Ball Lvl2: the half shown on the way back (child 2) is missing",
+         [&](nlohmann::json& scene) { at(scene, "Ball Lvl2")["children"].erase(2); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        std::ifstream in(DefaultScenePath());
+        auto scene = nlohmann::json::parse(in, nullptr, true, true);
+        c.breakIt(scene);
+        std::ofstream(dir.path / "scene.json") << scene.dump();
+        std::ofstream(dir.path / "layout.json") << layout::DescribeLayout();
+        auto game = RunGame("--headless --frames 1 --save '" + (dir.path / "save.db").string() +
+                            "' --scene '" + (dir.path / "scene.json").string() + "'");
+        EXPECT_EQ(game.exitCode, 2);
+        EXPECT_NE(game.output.find(c.fault), std::string::npos) << game.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "save.db"));
+        auto generator = RunCommand("python3 '" MM_SOURCE_DIR "/tools/make-scene' --check --layout '" +
+                                    (dir.path / "layout.json").string() + "' --scene '" +
+                                    (dir.path / "scene.json").string() + "'");
+        EXPECT_EQ(generator.exitCode, 1);
+        EXPECT_NE(generator.output.find(c.fault), std::string::npos) << generator.output;
+    }
 }
 
 // Where an object's box collider ends along one axis: side -1 the low end, +1 the high end.
@@ -464,9 +517,9 @@ TEST(World, FencesAndTheForSaleBlockKeepTheWalkerOnOpenGround) {
 // Plot 1's block stops the walker; touching it pays for the plot and the way north opens.
 TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     ShippedGame g;
-    const std::filesystem::path save = ShippedFiles(g.dir).savePath;
+    const std::filesystem::path save = g.dir.path / "save.db";
     {
-        Game first(ShippedFiles(g.dir));
+        Game first(HeadlessOptions(save));
         std::string error;
         ASSERT_TRUE(first.Build(error) && first.Begin(error)) << error;
         first.Shutdown();
@@ -515,6 +568,9 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     EXPECT_EQ(bursts(), 0) << "the burst is gone once its sparks are";
     EXPECT_GT(g.Player().z, atTheBlock.z + 3) << "the way north is open";
     g.game.Shutdown();
+    // The store writes on a thread of its own; the file is read while the game still holds it.
+    auto* store = dynamic_cast<SqliteStore*>(g.game.GetServices().store.get());
+    ASSERT_TRUE(store && store->WaitUntilWritten());
 
     const auto saved = ReadSettings(save);
     EXPECT_EQ(saved.at("Coins"), 5);

@@ -10,6 +10,7 @@
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 namespace {
@@ -24,9 +25,7 @@ struct ShopWorld : TestWorld {
             services.store->SetInt(key, value);
         services.store->Commit();
         manager = &scene.CreateObject("GameManager").AddBehaviour<GameManager>();
-        GameObject& hud = scene.CreateObject("Coins");
-        hud.AddBehaviour<Text>();
-        coins = &hud.AddBehaviour<CoinNumberController>();
+        coins = &AddCoinCounter(scene);
 
         level1 = &Stock<HyperballController>("Level1", 2);
         level2 = &Stock<Hyperball2Controller>("Level2", 1);

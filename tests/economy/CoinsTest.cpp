@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 namespace {
@@ -21,9 +22,8 @@ struct CoinWorld : TestWorld {
         if (saved >= 0)
             services.store->SetInt("Coins", saved);
         services.store->Commit();
-        GameObject& hud = scene.CreateObject("Coins");
-        label = &hud.AddBehaviour<Text>();
-        counter = &hud.AddBehaviour<CoinNumberController>();
+        counter = &AddCoinCounter(scene);
+        label = counter->Object().GetBehaviour<Text>();
     }
     int Saved() const { return services.store->GetInt("Coins", -1); }
     int Shown() const { return std::stoi(label->text); }
@@ -177,10 +177,7 @@ TEST(CoinCounter, TheTutorialResetCountsTheShownBalanceDownWithoutSaving) {
 // A floor tagged "Floor", the character standing on it away from the coins, and the coin counter.
 struct CoinFlightWorld : CoinWorld {
     CoinFlightWorld() : CoinWorld(0) {
-        GameObject& floor = scene.CreateObject("Ground");
-        floor.tag = "Floor";
-        floor.localPosition = {0, -0.5f, 0};
-        floor.AddBehaviour<BoxCollider>().size = {40, 1, 40};
+        AddFloor(scene, {.name = "Ground", .size = 40});
         GameObject& hero = scene.CreateObject("Hero");
         hero.localPosition = {4, 0, 2};
         hero.AddBehaviour<MainCharacterController>();

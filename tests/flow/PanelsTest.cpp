@@ -14,8 +14,9 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/UiSystem.h"
-#include "support/GameProcess.h"
+#include "support/HeadlessGame.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 namespace {
@@ -48,9 +49,7 @@ struct PanelWorld : TestWorld {
         manager->monsterpedia = *book;
         manager->monsterpediaButton = button;
 
-        GameObject& coins = scene.CreateObject("Coins");
-        coins.AddBehaviour<Text>();
-        coins.AddBehaviour<CoinNumberController>();
+        AddCoinCounter(scene);
         level1 = &Stock<HyperballController>("Level 1", 2);
         level2 = &Stock<Hyperball2Controller>("Level 2", 1);
         level2->lockedButton = {"button locked round"};
@@ -198,13 +197,9 @@ namespace {
 
 // The shipped scene's controls: each opens or closes its panel through the operation it is bound to.
 TEST(ShippedPanels, EachControlOpensOrClosesItsPanel) {
-    TempFolder dir;
-    Options options;
-    options.headless = true;
-    options.savePath = (dir.path / "save.db").string();
-    Game game(options);
-    std::string error;
-    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    HeadlessGame shipped;
+    ASSERT_TRUE(shipped.ready) << shipped.error;
+    Game& game = shipped.game;
     Scene& scene = game.GetScene();
     auto at = [&](const char* path) {
         GameObject* o = scene.Find(path);

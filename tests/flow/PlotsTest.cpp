@@ -18,6 +18,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Text.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 namespace {
@@ -44,9 +45,7 @@ struct MapWorld : TestWorld {
         for (const auto& [key, value] : saved)
             services.store->SetInt(key, value);
         services.store->Commit();
-        GameObject& counter = scene.CreateObject("Coins");
-        counter.AddBehaviour<Text>();
-        coins = &counter.AddBehaviour<CoinNumberController>();
+        coins = &AddCoinCounter(scene);
 
         map = &scene.CreateObject("Map");
         GameObject& start = scene.CreateObject("Start", map);
@@ -470,13 +469,7 @@ struct CornerWorld : MapWorld {
         : MapWorld({{"Tutorial", 0}, {"Plot1", 1}, {"Plot2", 1}, {"Coins", coins}}) {
         Block(3, {-1, 0.5f, 1});
         Block(5, {1, 0.5f, 1});
-        GameObject& hero = scene.CreateObject("Hero");
-        hero.tag = "Player";
-        hero.localPosition = {0, 1, -1};
-        body = &hero.AddBehaviour<RigidBody>();
-        body->SetUseGravity(false);
-        body->SetFreezeRotation(true, true, true);
-        hero.AddBehaviour<CapsuleCollider>().radius = 0.4f;
+        body = AddHero(scene, {.at = {0, 1, -1}, .radius = 0.4f}).GetBehaviour<RigidBody>();
         scene.Load();
     }
     void Block(int n, Vec3 at) {

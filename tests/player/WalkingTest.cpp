@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "support/TestWorld.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
@@ -10,6 +9,8 @@
 #include "platform/FloatingJoystick.h"
 #include "platform/RigidBody.h"
 #include "player/MainCharacterController.h"
+#include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 namespace {
@@ -22,11 +23,7 @@ struct WalkWorld : TestWorld {
     explicit WalkWorld(float height = 0.02f) {
         scene.SetLayerName(7, "Floor");
         scene.SetLayerName(8, "Player");
-        GameObject& floor = scene.CreateObject("Floor");
-        floor.layer = 7;
-        floor.tag = "Floor";
-        floor.localPosition = {0, -0.5f, 0};
-        floor.AddBehaviour<BoxCollider>().size = {100, 1, 100};
+        AddFloor(scene, {.layer = 7});
 
         GameObject& puff = scene.CreateTemplate("Puff");
         puff.name = "Puff";
@@ -37,16 +34,10 @@ struct WalkWorld : TestWorld {
         manager = &scene.CreateObject("GameManager").AddBehaviour<GameManager>();
         manager->handTutorial = hand;
 
-        GameObject& hero = scene.CreateObject("Hero");
-        hero.tag = "Player";
-        hero.layer = 8;
-        hero.localPosition = {0, height, 0};
-        RigidBody& body = hero.AddBehaviour<RigidBody>();
-        body.SetUseGravity(false);
-        body.SetFreezeRotation(true, true, true);
-        hero.AddBehaviour<CapsuleCollider>().center = {0, 1, 0};
-        Animator& animator = hero.AddBehaviour<Animator>();
-        animator.states = {{"Idle", "", "Idle", ""}, {"Move", "", "Move", ""}};
+        GameObject& hero = AddHero(scene, {.at = {0, height, 0},
+                                           .layer = 8,
+                                           .center = {0, 1, 0},
+                                           .states = {{"Idle", "", "Idle", ""}, {"Move", "", "Move", ""}}});
         buttons = &scene.CreateObject("Buttons");
         character = &hero.AddBehaviour<MainCharacterController>();
         character->floatingJoystick = *stick;

@@ -31,6 +31,7 @@
 #include "presentation/RotatorController.h"
 #include "presentation/TransformFollower.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 
@@ -57,11 +58,7 @@ struct CatchWorld : TestWorld {
         scene.SetLayerName(7, "Floor");
         scene.SetLayerName(8, "Player");
 
-        GameObject& floor = scene.CreateObject("Floor");
-        floor.layer = 7;
-        floor.tag = "Floor";
-        floor.localPosition = {0, -0.5f, 0};
-        floor.AddBehaviour<BoxCollider>().size = {100, 1, 100};
+        AddFloor(scene, {.layer = 7});
 
         GameObject& puff = scene.CreateTemplate("Puff");
         puff.name = "Puff";
@@ -195,25 +192,19 @@ struct CatchWorld : TestWorld {
     }
 
     void BuildCharacter() {
-        GameObject& hero = scene.CreateObject("Hero");
-        hero.tag = "Player";
-        hero.layer = 8;
-        hero.localPosition = {0, 0.02f, 0};
-        RigidBody& body = hero.AddBehaviour<RigidBody>();
-        body.SetUseGravity(false);
-        body.SetFreezeRotation(true, true, true);
-        hero.AddBehaviour<CapsuleCollider>().center = {0, 1, 0};
-        Animator& animator = hero.AddBehaviour<Animator>();
+        GameObject& hero = AddHero(scene, {.at = {0, 0.02f, 0},
+                                           .layer = 8,
+                                           .center = {0, 1, 0},
+                                           .states = {{"Idle", "", "Idle", ""},
+                                                      {"Move", "", "Move", ""},
+                                                      {"Catch", "Throw", "Catch", "Idle"},
+                                                      {"No", "", "No", ""},
+                                                      {"Happy", "", "Happy", ""}}});
         Clip throwClip;
         throwClip.name = "Throw";
         throwClip.length = 0.6f;
         throwClip.events.push_back({0.25f, "ThrowBall", 0});
-        animator.clips.push_back(throwClip);
-        animator.states = {{"Idle", "", "Idle", ""},
-                           {"Move", "", "Move", ""},
-                           {"Catch", "Throw", "Catch", "Idle"},
-                           {"No", "", "No", ""},
-                           {"Happy", "", "Happy", ""}};
+        hero.GetBehaviour<Animator>()->clips.push_back(throwClip);
         GameObject& hand = scene.CreateObject("Ball Spawn", &hero);
         hand.localPosition = {0.4f, 1.3f, 0.4f};
         character = &hero.AddBehaviour<MainCharacterController>();

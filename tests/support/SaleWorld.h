@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "player/MainCharacterController.h"
 #include "support/TestWorld.h"
+#include "support/WorldKit.h"
 
 namespace mm::test {
 
@@ -36,27 +37,14 @@ struct SaleWorld : TestWorld {
         scene.SetLayersCollide(kCoinLayer, kCoinLayer, false);
         scene.SetLayersCollide(kCoinLayer, kPlayerLayer, false);
 
-        GameObject& floor = scene.CreateObject("Ground");
-        floor.tag = floorTag;
-        floor.localPosition = {0, -0.5f, 0};
-        floor.AddBehaviour<BoxCollider>().size = {60, 1, 60};
-
-        hero = &scene.CreateObject("Hero");
-        hero->tag = "Player";
-        hero->layer = kPlayerLayer;
-        hero->localPosition = {0, 0, -10};
-        auto& body = hero->AddBehaviour<RigidBody>();
-        body.SetUseGravity(false);
-        body.SetFreezeRotation(true, true, true);
-        auto& capsule = hero->AddBehaviour<CapsuleCollider>();
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
-        capsule.center = {0, 0.9f, 0};
+        AddFloor(scene, {.name = "Ground", .tag = floorTag, .size = 60});
+        hero = &AddHero(scene, {.at = {0, 0, -10},
+                                .layer = kPlayerLayer,
+                                .radius = 0.4f,
+                                .height = 1.8f,
+                                .center = {0, 0.9f, 0}});
         character = &hero->AddBehaviour<MainCharacterController>();
-
-        GameObject& hud = scene.CreateObject("Coins");
-        hud.AddBehaviour<Text>();
-        coins = &hud.AddBehaviour<CoinNumberController>();
+        coins = &AddCoinCounter(scene);
 
         GameObject& markers = scene.CreateObject("Selling Prices");
         GameObject& panel = scene.CreateObject("Counters");
