@@ -16,7 +16,7 @@ public:
     Vec2 viewportMax{1, 1};
     Color background{0.55f, 0.8f, 0.95f, 1};
 
-    static void Describe(TypeBuilder<Camera>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Camera>& b);
     static Camera* Main(const Scene& scene);
 
     // Left-handed: camera space has +Z ahead, +X right, +Y up.

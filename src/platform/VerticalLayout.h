@@ -14,7 +14,7 @@ public:
     float paddingRight = 0;
     bool stretchWidth = false;  // children span the width between the paddings
 
-    static void Describe(TypeBuilder<VerticalLayout>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<VerticalLayout>& b);
 
     // Sets the anchors and places of the children inside its own rectangle of this size; the
     // layout pass runs it before placing them.
