@@ -36,9 +36,13 @@ AnalyticsFile::~AnalyticsFile() {
 void AnalyticsFile::Record(std::string_view event) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    nlohmann::ordered_json line{{"t", now.count()}, {"session", session}, {"event", std::string(event)}};
-    unwritten += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    unwritten += '\n';
+    // Written out in this order by hand: an ordered JSON object would cost a second JSON library.
+    const auto quoted = [](std::string_view text) {
+        return nlohmann::json(std::string(text))
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    unwritten += "{\"t\":" + std::to_string(now.count()) + ",\"session\":" + quoted(session) +
+                 ",\"event\":" + quoted(event) + "}\n";
 }
 
 void AnalyticsFile::Flush() {
