@@ -113,6 +113,7 @@ bool WindowedFrame::Next(std::string& error) {
     Input& input = game.GetServices().input;
     const Vec2 size = window.DrawableSize();
     input.SetScreenSize(size);
+    input.SetSafeInsets(window.SafeInsets());
     if (run.script) {
         run.script->Apply(scene.Time() + kFixedStep, input, scene);
     } else {
