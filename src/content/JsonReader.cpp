@@ -1,11 +1,11 @@
 #include "content/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace mm {
 
@@ -148,9 +148,16 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& er
         error = path + ": cannot open the file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
+    // In blocks: a stream buffer copied into a string stream goes a character at a time.
+    std::string text;
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        text.append(block.data(), static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = path + ": cannot read the file";
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view fileName, std::string& error) {

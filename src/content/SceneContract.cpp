@@ -32,7 +32,7 @@ bool CheckSingles(const GameObject& o, std::map<const BehaviourType*, const Game
 
 // The objects in field `f` of `b`: one, or each of its list; an empty one as null.
 std::vector<const GameObject*> ObjectsIn(const FieldInfo& f, Behaviour& b) {
-    void* member = f.address(b);
+    void* member = f.Address(b);
     auto root = [&](const auto* ref) -> const GameObject* {
         if constexpr (std::is_same_v<std::decay_t<decltype(*ref)>, TemplateRef>)
             return ref->root.Get();

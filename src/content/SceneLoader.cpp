@@ -328,7 +328,7 @@ void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string&
                     [&](const PendingReference& r) { return r.behaviour == &b && r.topField == f; }),
                 pending.end());
         settingField = f;
-        SetMember(b, *f, f->address(b), value, at);
+        SetMember(b, *f, f->Address(b), value, at);
     }
 }
 

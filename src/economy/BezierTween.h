@@ -10,7 +10,7 @@ class BezierTween : public BehaviourOf<BezierTween> {
 public:
     static inline BezierTween* instance = nullptr;  // set when first started
 
-    static void Describe(TypeBuilder<BezierTween>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<BezierTween>& t) {
         t.Name("BezierTween").Single(&instance, InstanceMoment::FirstStart);
     }
 

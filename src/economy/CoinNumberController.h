@@ -17,7 +17,7 @@ class CoinNumberController : public BehaviourOf<CoinNumberController> {
 public:
     static inline CoinNumberController* instance = nullptr;
 
-    static void Describe(TypeBuilder<CoinNumberController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<CoinNumberController>& t);
 
     void OnCreate() override;
 

@@ -12,7 +12,7 @@ public:
     static constexpr float kRestOnFloor = 0.5f;
     static constexpr float kFlight = 0.1f;
 
-    static void Describe(TypeBuilder<CoinParticleController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<CoinParticleController>& t);
 
     void SetValue(int _value) { value = _value; }
     void SetReal(bool _real) { real = _real; }

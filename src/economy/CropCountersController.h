@@ -24,7 +24,7 @@ public:
     std::vector<int> banked;  // by kind
     ObjectRef sellingPrices;  // child k is kind k's marker
 
-    static void Describe(TypeBuilder<CropCountersController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<CropCountersController>& t);
 
     void OnCreate() override;
 

@@ -19,7 +19,7 @@ public:
     Sprite lockedButton;
     Sprite unlockedButton;
 
-    static void Describe(TypeBuilder<Hyperball2Controller>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<Hyperball2Controller>& t);
 
     void OnCreate() override;
 

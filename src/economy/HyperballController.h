@@ -19,7 +19,7 @@ public:
     ObjectRef price;   // the button's price label
     ObjectRef button;  // child 0: the free badge, child 1: the tutorial marker
 
-    static void Describe(TypeBuilder<HyperballController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<HyperballController>& t);
 
     void OnCreate() override;
 

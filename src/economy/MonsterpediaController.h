@@ -20,7 +20,7 @@ public:
     std::vector<int> indexes;
     ObjectRef grid;  // its children are the slots: an image, and the name plate's image at child 1
 
-    static void Describe(TypeBuilder<MonsterpediaController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<MonsterpediaController>& t);
 
     void OnStart() override;
 

@@ -19,7 +19,7 @@ public:
 
     std::vector<Sprite> monsters;  // the picture of each kind
 
-    static void Describe(TypeBuilder<ObjectGainedController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<ObjectGainedController>& t);
 
     void SetTarget(GameObject& _target) { target = _target; }
     // Run by the character, not by this object.

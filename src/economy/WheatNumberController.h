@@ -9,7 +9,7 @@ class WheatNumberController : public BehaviourOf<WheatNumberController> {
 public:
     static inline WheatNumberController* instance = nullptr;
 
-    static void Describe(TypeBuilder<WheatNumberController>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<WheatNumberController>& t) {
         t.Name("WheatNumberController").Single(&instance);
     }
 

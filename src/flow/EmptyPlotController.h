@@ -17,7 +17,7 @@ public:
     int threshold = 0;                   // the full price
     std::vector<ObjectRef> unlockAreas;  // plots of the map that go on sale when this one opens
 
-    static void Describe(TypeBuilder<EmptyPlotController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<EmptyPlotController>& t);
 
     void OnStart() override;
     void OnDestroy() override;

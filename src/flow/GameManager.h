@@ -38,7 +38,7 @@ public:
     int timesCaught = 0;
     bool secondLevelHyperballs = false;
 
-    static void Describe(TypeBuilder<GameManager>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<GameManager>& t);
 
     void OnCreate() override;
     void OnStart() override;
@@ -92,8 +92,8 @@ public:
     GameObject* MapChild(std::span<const int> path) const;
 
 private:
-    static void DescribeSelling(TypeBuilder<GameManager>& t);
-    static void DescribePanels(TypeBuilder<GameManager>& t);
+    [[gnu::cold]] static void DescribeSelling(TypeBuilder<GameManager>& t);
+    [[gnu::cold]] static void DescribePanels(TypeBuilder<GameManager>& t);
     Routine MakeIncCoins();
     // The tutorial's step after a sale, and the count of sales.
     void EndTheSale();

@@ -11,7 +11,7 @@ namespace mm {
 
 class MeadowCompletionController : public BehaviourOf<MeadowCompletionController> {
 public:
-    static void Describe(TypeBuilder<MeadowCompletionController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<MeadowCompletionController>& t);
 
     void OnFrame() override;
 

@@ -13,7 +13,7 @@ class OwnedPlotsController : public BehaviourOf<OwnedPlotsController> {
 public:
     OperationBinding onOwnedPlots;  // an operation that takes the count
 
-    static void Describe(TypeBuilder<OwnedPlotsController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<OwnedPlotsController>& t);
 
     void OnFrame() override;
 

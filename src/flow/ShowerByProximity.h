@@ -11,7 +11,7 @@ class ShowerByProximity : public BehaviourOf<ShowerByProximity> {
 public:
     static constexpr float kDistance = 4;
 
-    static void Describe(TypeBuilder<ShowerByProximity>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<ShowerByProximity>& t);
 
     void OnFrame() override;
     // Hides the board and leaves amIActive as it is.

@@ -23,7 +23,7 @@ public:
     bool canI = true;
     ObjectRef target;
 
-    static void Describe(TypeBuilder<TutorialArrowController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<TutorialArrowController>& t);
     // The one on the character's arrow, if there is one.
     static TutorialArrowController* OfTheCharacter();
 

@@ -21,7 +21,7 @@ public:
     bool spawning = false;
     RoutineHandle spawner;
 
-    static void Describe(TypeBuilder<AlliesSpawner>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<AlliesSpawner>& t);
 
     void StartWorkers(int amount);
     void StopSpawning();

@@ -12,7 +12,7 @@ public:
     float walkSpeed = 1.2f;  // units per second
     float spread = 35;       // degrees either side of its facing
 
-    static void Describe(TypeBuilder<AllyController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<AllyController>& t);
 
     void OnStart() override { WalkOut(); }
 

@@ -27,7 +27,7 @@ public:
     Tween rotationTween;
     Tween punchRotation;
 
-    static void Describe(TypeBuilder<CaptureController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<CaptureController>& t);
 
     void OnStart() override;
 

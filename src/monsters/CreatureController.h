@@ -29,7 +29,7 @@ public:
     Tween walk;
     int myBallIndex = 0;
 
-    static void Describe(TypeBuilder<CreatureController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<CreatureController>& t);
 
     void OnStart() override;
     void OnDestroy() override;

@@ -25,7 +25,7 @@ public:
     ObjectRef warningSign;
     ObjectRef leaves;
 
-    static void Describe(TypeBuilder<GrassController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<GrassController>& t);
 
     void OnStart() override;
     void OnEnable() override;

@@ -34,7 +34,7 @@ public:
     ObjectRef grassShaking;  // the latest patch set shaking, kept after its release
     RoutineHandle spawner;
 
-    static void Describe(TypeBuilder<MonsterSpawner>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<MonsterSpawner>& t);
 
     void OnCreate() override { instance = this; }
     void OnStart() override { StartSpawning(); }

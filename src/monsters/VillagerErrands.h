@@ -18,7 +18,7 @@ public:
     ObjectRef crate;             // shown on the way out
     ObjectRef basket;            // shown on the way back
 
-    static void Describe(TypeBuilder<VillagerErrands>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<VillagerErrands>& t);
 
     void OnStart() override;
 

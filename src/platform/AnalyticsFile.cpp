@@ -71,9 +71,15 @@ AnalyticsFile::~AnalyticsFile() {
 void AnalyticsFile::Record(std::string_view event) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    nlohmann::ordered_json line{
-        {"t", now.count()}, {"session", session}, {"number", next}, {"event", std::string(event)}};
-    Store::HeldEvent held{next++, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+    // Written out in this order by hand: an ordered JSON object would cost a second JSON library.
+    const auto quoted = [](std::string_view text) {
+        return nlohmann::json(std::string(text))
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    Store::HeldEvent held{next, "{\"t\":" + std::to_string(now.count()) + ",\"session\":" + quoted(session) +
+                                    ",\"number\":" + std::to_string(next) + ",\"event\":" + quoted(event) +
+                                    "}"};
+    ++next;
     store.Hold(held);
     unwritten.push_back(std::move(held));
 }

@@ -20,7 +20,7 @@ struct AnimatorState {
     std::string trigger;  // the trigger that leads here; empty: none does
     std::string next;     // where the state goes when its clip ends; empty: it stays
 
-    static void Describe(StructBuilder<AnimatorState>& b);
+    [[gnu::cold]] static void Describe(StructBuilder<AnimatorState>& b);
 };
 
 class Animator : public BehaviourOf<Animator> {
@@ -30,7 +30,7 @@ public:
     std::string defaultState;  // empty: the first state
     float speed = 1;
 
-    static void Describe(TypeBuilder<Animator>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Animator>& b);
 
     void OnStart() override;
     void OnFrame() override;

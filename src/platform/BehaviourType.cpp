@@ -2,6 +2,43 @@
 
 namespace mm {
 
+FieldInfo::FieldInfo() = default;
+FieldInfo::FieldInfo(const FieldInfo&) = default;
+FieldInfo::FieldInfo(FieldInfo&&) noexcept = default;
+FieldInfo& FieldInfo::operator=(const FieldInfo&) = default;
+FieldInfo& FieldInfo::operator=(FieldInfo&&) noexcept = default;
+FieldInfo::~FieldInfo() = default;
+
+namespace detail {
+
+FieldInfo& AddField(std::vector<FieldInfo>& fields, std::string name) {
+    FieldInfo& f = fields.emplace_back();
+    f.name = std::move(name);
+    return f;
+}
+
+void AddOperation(BehaviourType& type, std::string_view name, bool takesInt,
+                  std::function<void(Behaviour&, int)> call) {
+    type.operations.push_back({std::string(name), takesInt, std::move(call)});
+}
+
+void AddRule(BehaviourType& type, std::string name, std::function<std::string(const Behaviour&)> check) {
+    type.rules.push_back({std::move(name), std::move(check)});
+}
+
+void AddCallLater(BehaviourType& type, std::string_view name,
+                  std::function<const BehaviourType&()> described) {
+    type.callsLater.emplace_back(name);
+    type.rules.push_back({"calls its operation \"" + std::string(name) + "\" by name",
+                          [name = std::string(name), described = std::move(described)](const Behaviour&) {
+                              const BehaviourType& t = described();
+                              return t.FindOperation(name) ? std::string()
+                                                           : t.name + " has no operation \"" + name + "\"";
+                          }});
+}
+
+}  // namespace detail
+
 const FieldInfo* BehaviourType::FindField(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n)

@@ -68,12 +68,23 @@ struct EnumNames;
 
 struct BehaviourType;
 
+// Its special members are out of line: inlined into every described field they made most of the
+// binary's description code.
 struct FieldInfo {
+    FieldInfo();
+    FieldInfo(const FieldInfo&);
+    FieldInfo(FieldInfo&&) noexcept;
+    FieldInfo& operator=(const FieldInfo&);
+    FieldInfo& operator=(FieldInfo&&) noexcept;
+    ~FieldInfo();
+
+    // The member on a behaviour, or the std::vector of them.
+    void* Address(Behaviour& b) const { return member(&b); }
+
     std::string name;
-    FieldKind kind;
+    FieldKind kind = FieldKind::Int;
     bool isArray = false;
-    std::function<void*(Behaviour&)> address;  // the member, or the std::vector of them
-    // The same member from a pointer to its owner: the behaviour, or for a struct's members the struct.
+    // The member from a pointer to its owner: the behaviour, or for a struct's members the struct.
     std::function<void*(void* owner)> member;
     std::vector<FieldInfo> members;  // Struct: the fields of one element
     bool required = false;           // the scene must set it
@@ -203,6 +214,14 @@ struct IsRef<Ref<U>> : std::true_type {
 
 template <class M>
 void DescribeField(FieldInfo& f);
+
+// Out of line, so that each field, operation and rule a class describes is a call in its Describe.
+FieldInfo& AddField(std::vector<FieldInfo>& fields, std::string name);
+void AddOperation(BehaviourType& type, std::string_view name, bool takesInt,
+                  std::function<void(Behaviour&, int)> call);
+void AddRule(BehaviourType& type, std::string name, std::function<std::string(const Behaviour&)> check);
+void AddCallLater(BehaviourType& type, std::string_view name,
+                  std::function<const BehaviourType&()> described);
 }  // namespace detail
 
 // Describes the fields of a plain struct that behaviours hold (in arrays or alone).
@@ -213,11 +232,9 @@ public:
 
     template <class M>
     StructBuilder& Field(std::string n, M S::*field) {
-        FieldInfo f;
-        f.name = std::move(n);
+        FieldInfo& f = detail::AddField(members, std::move(n));
         f.member = [field](void* owner) -> void* { return &(static_cast<S*>(owner)->*field); };
         detail::DescribeField<M>(f);
-        members.push_back(std::move(f));
         return *this;
     }
 
@@ -250,14 +267,11 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member) {
-        FieldInfo f;
-        f.name = std::move(n);
-        f.address = [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); };
+        FieldInfo& f = detail::AddField(type.fields, std::move(n));
         f.member = [member](void* owner) -> void* {
             return &(static_cast<T&>(*static_cast<Behaviour*>(owner)).*member);
         };
         detail::DescribeField<M>(f);
-        type.fields.push_back(std::move(f));
         return *this;
     }
     // An enum (or array of enums) that the scene names by `names`, in the enum's order.
@@ -282,35 +296,26 @@ public:
     }
 
     TypeBuilder& Rule(std::string n, std::function<std::string(const T&)> check) {
-        type.rules.push_back({std::move(n), [check = std::move(check)](const Behaviour& b) {
-                                  return check(static_cast<const T&>(b));
-                              }});
+        detail::AddRule(type, std::move(n), [check = std::move(check)](const Behaviour& b) {
+            return check(static_cast<const T&>(b));
+        });
         return *this;
     }
 
     TypeBuilder& Operation(std::string_view n, void (T::*op)()) {
-        type.operations.push_back(
-            {std::string(n), false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); }});
+        detail::AddOperation(type, n, false, [op](Behaviour& b, int) { (static_cast<T&>(b).*op)(); });
         return *this;
     }
     TypeBuilder& Operation(std::string_view n, void (T::*op)(int)) {
-        type.operations.push_back(
-            {std::string(n), true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); }});
+        detail::AddOperation(type, n, true, [op](Behaviour& b, int v) { (static_cast<T&>(b).*op)(v); });
         return *this;
     }
     // Declares that the class's code calls operation `n` of its own by name (CallLater); the scene
     // is refused at load when the class offers none of that name, and CallLater takes no other.
     TypeBuilder& CallsLater(std::string_view n) {
-        type.callsLater.emplace_back(n);
-        type.rules.push_back({"calls its operation \"" + std::string(n) + "\" by name",
-                              // TypeOf, not the type being built here: that one is copied out of
-                              // the builder, so its address does not last.
-                              [name = std::string(n)](const Behaviour&) {
-                                  const BehaviourType& described = TypeOf<T>();
-                                  return described.FindOperation(name)
-                                             ? std::string()
-                                             : described.name + " has no operation \"" + name + "\"";
-                              }});
+        // TypeOf, not the type being built here: that one is copied out of the builder, so its
+        // address does not last.
+        detail::AddCallLater(type, n, [] { return std::cref(TypeOf<T>()); });
         return *this;
     }
 

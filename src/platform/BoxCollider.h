@@ -9,7 +9,7 @@ class BoxCollider : public BehaviourOf<BoxCollider, Collider> {
 public:
     Vec3 size{1, 1, 1};
 
-    static void Describe(TypeBuilder<BoxCollider>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<BoxCollider>& t) {
         t.Name("BoxCollider");
         DescribeCollider(t);
         t.Field("size", &BoxCollider::size);

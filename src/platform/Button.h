@@ -14,7 +14,7 @@ public:
     std::vector<OperationBinding> onClick;
     bool pressed = false;  // held down by the pointer now; for drawing
 
-    static void Describe(TypeBuilder<Button>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Button>& b);
 
     void OnPointerClick() override;
 };

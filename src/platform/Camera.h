@@ -19,7 +19,7 @@ public:
     Vec2 viewportMax{1, 1};
     Color background{0.55f, 0.8f, 0.95f, 1};
 
-    static void Describe(TypeBuilder<Camera>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Camera>& b);
     static Camera* Main(const Scene& scene);
 
     // The vertical field of view drawn on a viewport of this width over height, in degrees.

@@ -35,7 +35,7 @@ public:
     int sortOrder = 0;      // higher draws later and takes the pointer first
     Vec2 size{100, 100};    // world canvases: the rectangle in canvas units
 
-    static void Describe(TypeBuilder<Canvas>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Canvas>& b);
 
     void OnEnable() override;
     void OnDisable() override;

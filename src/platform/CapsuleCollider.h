@@ -11,7 +11,7 @@ public:
     float height = 2;
     int direction = 1;
 
-    static void Describe(TypeBuilder<CapsuleCollider>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<CapsuleCollider>& t) {
         t.Name("CapsuleCollider");
         DescribeCollider(t);
         t.Field("radius", &CapsuleCollider::radius)

@@ -29,7 +29,7 @@ struct ClipMotion {
     float from = 0;    // fractions of the clip's length
     float to = 1;
 
-    static void Describe(StructBuilder<ClipMotion>& b);
+    [[gnu::cold]] static void Describe(StructBuilder<ClipMotion>& b);
 };
 
 // Calls `operation` on the animated object's behaviours when the clip passes `time`.
@@ -38,7 +38,7 @@ struct ClipEvent {
     std::string operation;
     int argument = 0;
 
-    static void Describe(StructBuilder<ClipEvent>& b);
+    [[gnu::cold]] static void Describe(StructBuilder<ClipEvent>& b);
 };
 
 struct Clip {
@@ -48,7 +48,7 @@ struct Clip {
     std::vector<ClipMotion> motions;
     std::vector<ClipEvent> events;
 
-    static void Describe(StructBuilder<Clip>& b);
+    [[gnu::cold]] static void Describe(StructBuilder<Clip>& b);
 };
 
 }  // namespace mm

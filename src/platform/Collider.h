@@ -40,7 +40,7 @@ public:
 
 protected:
     template <class T>
-    static void DescribeCollider(TypeBuilder<T>& t) {
+    [[gnu::cold]] static void DescribeCollider(TypeBuilder<T>& t) {
         t.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
             .Field("center", static_cast<Vec3 T::*>(&Collider::center))
             .Field("friction", static_cast<float T::*>(&Collider::friction))

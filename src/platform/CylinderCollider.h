@@ -11,7 +11,7 @@ public:
     float height = 2;
     int direction = 1;
 
-    static void Describe(TypeBuilder<CylinderCollider>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<CylinderCollider>& t) {
         t.Name("CylinderCollider");
         DescribeCollider(t);
         t.Field("radius", &CylinderCollider::radius)

@@ -14,7 +14,7 @@ public:
     ObjectRef background;  // the base, shown while touched
     ObjectRef handle;      // follows the thumb within the base
 
-    static void Describe(TypeBuilder<FloatingJoystick>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<FloatingJoystick>& b);
 
     void OnStart() override;
     void OnDisable() override;

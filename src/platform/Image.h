@@ -22,7 +22,7 @@ public:
     bool fillClockwise = true;
     bool raycastTarget = true;  // takes the pointer, so nothing below it does
 
-    static void Describe(TypeBuilder<Image>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Image>& b);
 
     // Always within [0, 1].
     float FillAmount() const;

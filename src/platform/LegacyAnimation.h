@@ -15,7 +15,7 @@ public:
     std::string defaultClip;
     bool playAutomatically = true;
 
-    static void Describe(TypeBuilder<LegacyAnimation>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<LegacyAnimation>& b);
 
     void OnStart() override;
     void OnFrame() override;

@@ -12,7 +12,7 @@ class MeshCollider : public BehaviourOf<MeshCollider, Collider> {
 public:
     std::vector<Vec3> points;
 
-    static void Describe(TypeBuilder<MeshCollider>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<MeshCollider>& t) {
         t.Name("MeshCollider");
         DescribeCollider(t);
         t.Field("points", &MeshCollider::points);

@@ -25,7 +25,7 @@ public:
     Material material;
     bool castsShadow = false;  // a soft blob on the ground under it (characters, monsters, coins)
 
-    static void Describe(TypeBuilder<MeshRenderer>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<MeshRenderer>& b);
 
     void OnCreate() override;
 

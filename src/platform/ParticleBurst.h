@@ -32,7 +32,7 @@ public:
         Color color;
     };
 
-    static void Describe(TypeBuilder<ParticleBurst>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<ParticleBurst>& b);
 
     void OnStart() override;
     void OnFrame() override;

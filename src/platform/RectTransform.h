@@ -31,7 +31,7 @@ public:
     Vec2 sizeDelta{100, 100};
     Vec2 anchoredPosition{0, 0};
 
-    static void Describe(TypeBuilder<RectTransform>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<RectTransform>& b);
 
     // The nearest canvas at or above this element; nullptr when there is none.
     Canvas* GetCanvas() const;

@@ -14,7 +14,7 @@ struct PhysicsProxy;
 
 class RigidBody : public BehaviourOf<RigidBody> {
 public:
-    static void Describe(TypeBuilder<RigidBody>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<RigidBody>& t);
 
     float Mass() const { return mass; }
     void SetMass(float m);

@@ -243,7 +243,7 @@ void Scene::RemapReferences(Behaviour& b, const std::unordered_map<uint32_t, Gam
     for (const FieldInfo& f : b.Type().fields)
         if (f.kind == FieldKind::Object || f.kind == FieldKind::Behaviour || f.kind == FieldKind::Call ||
             f.kind == FieldKind::Struct)
-            remapField(remapField, f, f.address(b));
+            remapField(remapField, f, f.Address(b));
 }
 
 GameObject& Scene::Instantiate(const TemplateRef& source, Vec3 position, Quat rotation, GameObject* parent) {

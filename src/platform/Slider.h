@@ -20,7 +20,7 @@ public:
     ObjectRef fillRect;    // stretched from the start to the value
     ObjectRef handleRect;  // placed at the value
 
-    static void Describe(TypeBuilder<Slider>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Slider>& b);
 
     void OnStart() override;
 

@@ -9,7 +9,7 @@ class SphereCollider : public BehaviourOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
 
-    static void Describe(TypeBuilder<SphereCollider>& t) {
+    [[gnu::cold]] static void Describe(TypeBuilder<SphereCollider>& t) {
         t.Name("SphereCollider");
         DescribeCollider(t);
         t.Field("radius", &SphereCollider::radius);

@@ -33,7 +33,7 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool raycastTarget = false;
 
-    static void Describe(TypeBuilder<Text>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<Text>& b);
 
     void SetText(std::string value) { text = std::move(value); }
 };

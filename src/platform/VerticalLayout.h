@@ -16,7 +16,7 @@ public:
     bool stretchWidth = false;  // children span the width between the paddings
     bool wrap = false;
 
-    static void Describe(TypeBuilder<VerticalLayout>& b);
+    [[gnu::cold]] static void Describe(TypeBuilder<VerticalLayout>& b);
 
     // Sets the anchors and places of the children inside its own rectangle of this size; the
     // layout pass runs it before placing them.

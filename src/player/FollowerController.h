@@ -26,7 +26,7 @@ public:
     Material mine;
     bool canStartFollow = false;
 
-    static void Describe(TypeBuilder<FollowerController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<FollowerController>& t);
 
     void OnStart() override;
     void OnFrame() override;

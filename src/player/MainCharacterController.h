@@ -55,7 +55,7 @@ public:
     bool oneTime = false;
     bool isFollowerSpawn = false;
 
-    static void Describe(TypeBuilder<MainCharacterController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<MainCharacterController>& t);
 
     void OnStart() override;
     void OnFrame() override;
@@ -94,8 +94,8 @@ public:
     bool AlreadyMoving() const { return alreadyMoving; }
 
 private:
-    static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
-    static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
+    [[gnu::cold]] static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
+    [[gnu::cold]] static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
     void FinishRunning(const ObjectRef& monster);
     void SpawnPuff(Vec3 position);
@@ -130,7 +130,7 @@ public:
     void JustForCreative();
 
 private:
-    static void DescribeFollower(TypeBuilder<MainCharacterController>& t);
+    [[gnu::cold]] static void DescribeFollower(TypeBuilder<MainCharacterController>& t);
     // Brings the companion in behind the character; called by name after the first kind-4 catch.
     void StartFollower();
     // A catch counted: the first of kind 4 brings the companion in a little later; every one cheers it.
@@ -146,7 +146,7 @@ public:
     static BallStock* StockOf(int index);
 
 private:
-    static void DescribeRing(TypeBuilder<MainCharacterController>& t);
+    [[gnu::cold]] static void DescribeRing(TypeBuilder<MainCharacterController>& t);
     // In a ring mode, shows the monster's ring for the player's taps instead of catching at once;
     // false in throw mode.
     bool StartRing(GameObject& monster);

@@ -9,7 +9,7 @@ namespace mm {
 
 class CameraLooker : public BehaviourOf<CameraLooker> {
 public:
-    static void Describe(TypeBuilder<CameraLooker>& t) { t.Name("CameraLooker"); }
+    [[gnu::cold]] static void Describe(TypeBuilder<CameraLooker>& t) { t.Name("CameraLooker"); }
 
     void OnFrame() override;
 

@@ -8,7 +8,7 @@ namespace mm {
 
 class HapticFeedback : public BehaviourOf<HapticFeedback> {
 public:
-    static void Describe(TypeBuilder<HapticFeedback>& t) { t.Name("HapticFeedback"); }
+    [[gnu::cold]] static void Describe(TypeBuilder<HapticFeedback>& t) { t.Name("HapticFeedback"); }
 
     // One vibration through the runtime's haptics bridge, which looks up the platform's feedback
     // constant and the game's view at its first call and keeps them for the run.

@@ -12,7 +12,7 @@ public:
     Ref<Slider> slider;
     float sensitivity = 0;  // slider units per pixel of vertical drag
 
-    static void Describe(TypeBuilder<MovingPanelController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<MovingPanelController>& t);
 
     void OnStart() override;
     void OnFrame() override { MovePanel(); }

@@ -13,7 +13,7 @@ public:
     static constexpr float kBobHeight = 1.41f;
     static constexpr float kBobDuration = 2;
 
-    static void Describe(TypeBuilder<RotatorController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<RotatorController>& t);
 
     void OnStart() override { RotatorUpAndDown(); }
     // Stops both motions where they stand, without completing them.

@@ -10,7 +10,7 @@ class RotatorUI : public BehaviourOf<RotatorUI> {
 public:
     float speed = 0;  // degrees per frame
 
-    static void Describe(TypeBuilder<RotatorUI>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<RotatorUI>& t);
 
     void OnFrame() override { KeepRotating(); }
     void KeepRotating();

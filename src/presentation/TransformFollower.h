@@ -8,7 +8,7 @@ namespace mm {
 
 class TransformFollower : public BehaviourOf<TransformFollower> {
 public:
-    static void Describe(TypeBuilder<TransformFollower>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<TransformFollower>& t);
 
     void OnFrame() override { Refresh(); }
     void Refresh();

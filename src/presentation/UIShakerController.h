@@ -14,7 +14,7 @@ public:
     static constexpr int kVibrato = 10;
     static constexpr float kElasticity = 1;
 
-    static void Describe(TypeBuilder<UIShakerController>& t);
+    [[gnu::cold]] static void Describe(TypeBuilder<UIShakerController>& t);
 
     void OnStart() override { ShakeShake(); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace mm {
 
@@ -31,12 +32,17 @@ struct BakedKerning {
 struct BakedFont {
     int ascent, descent;  // font units, descent below 0
     int atlasWidth, atlasHeight;
-    std::span<const uint8_t> atlas;  // one byte a pixel, rows top-down
+    // The atlas, one byte a pixel, rows top-down, packed as a one-channel PNG whose rows are each
+    // stored less the row above (a distance field changes slowly): a quarter of its pixels' size.
+    std::span<const uint8_t> packedAtlas;
     std::span<const BakedGlyph> glyphs;
     std::span<const BakedKerning> kerning;
 };
 
 // Defined in the generated source.
 const BakedFont& BakedGameFont();
+
+// The atlas' pixels; empty when the packed one is damaged or of another size (a build fault).
+std::vector<uint8_t> UnpackAtlas(const BakedFont& font);
 
 }  // namespace mm

@@ -29,7 +29,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-Font::Font(const BakedFont& b) : baked(b) {
+Font::Font(const BakedFont& b) : baked(b), atlas(UnpackAtlas(b)) {
     baseScale = kFontBaseSize / static_cast<float>(baked.ascent - baked.descent);
     ascent = static_cast<float>(baked.ascent) * baseScale;
     const auto w = static_cast<float>(baked.atlasWidth), h = static_cast<float>(baked.atlasHeight);

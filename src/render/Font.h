@@ -32,7 +32,7 @@ public:
 
     int AtlasWidth() const { return baked.atlasWidth; }
     int AtlasHeight() const { return baked.atlasHeight; }
-    std::span<const uint8_t> Atlas() const { return baked.atlas; }
+    std::span<const uint8_t> Atlas() const { return atlas; }  // empty if the baked one was damaged
 
     struct Glyph {
         Vec2 offset{0, 0};  // bitmap's bottom-left from the pen, base pixels, y up
@@ -47,6 +47,7 @@ private:
     float Kerning(int left, int right) const;  // base pixels
 
     BakedFont baked;
+    std::vector<uint8_t> atlas;
     float baseScale = 0;  // font units to base pixels
     float ascent = 0;     // base pixels
     std::unordered_map<char32_t, Glyph> glyphs;

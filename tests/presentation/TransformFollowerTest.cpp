@@ -41,7 +41,7 @@ TEST(TransformFollower, KeepsItsOffsetFromAMovingTarget) {
     GameObject& picture = w.scene.CreateObject("Picture");
     picture.localPosition = {0, 4, 0};
     auto& follower = picture.AddBehaviour<TransformFollower>();
-    *static_cast<Vec3*>(TypeOf<TransformFollower>().FindField("offsetPosition")->address(follower)) = {0.5f,
+    *static_cast<Vec3*>(TypeOf<TransformFollower>().FindField("offsetPosition")->Address(follower)) = {0.5f,
                                                                                                        3, -1};
     follower.SetTarget(hero);
     w.scene.Load();

@@ -120,8 +120,8 @@ TEST(FieldDescriptions, EnumsAndStructsDescribeThemselves) {
 
     // Writing through the descriptions reaches the behaviour's own members.
     Animator a;
-    states->resize(states->address(a), 1);
-    void* state = states->element(states->address(a), 0);
+    states->resize(states->Address(a), 1);
+    void* state = states->element(states->Address(a), 0);
     *static_cast<std::string*>(states->members[2].member(state)) = "Catch";
     const FieldInfo* speed = TypeOf<Animator>().FindField("speed");
     *static_cast<float*>(speed->member(static_cast<Behaviour*>(&a))) = 2;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <stb_image_write.h>
 #include <stb_truetype.h>
 
 #include "render/BakedFont.h"
@@ -88,13 +89,28 @@ Baked Bake(const stbtt_fontinfo& info) {
     return out;
 }
 
-std::string Source(const Baked& b, const std::string& fontName) {
+// The atlas as the one-channel PNG that BakedFont.h describes: each row less the row above, deflated.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& atlas, int height) {
+    std::vector<uint8_t> png;
+    stbi_write_force_png_filter = 2;  // "up": a distance field changes slowly from row to row
+    stbi_write_png_compression_level = 9;
+    const auto append = [](void* to, void* data, int size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes,
+                                                       bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, kAtlasWidth, height, 1, atlas.data(), kAtlasWidth))
+        return {};
+    return png;
+}
+
+std::string Source(const Baked& b, const std::vector<uint8_t>& packed, const std::string& fontName) {
     std::ostringstream s;
     s << "// Baked by tools/bake-font from " << fontName << "; generated, not to be edited.\n"
       << "#include \"render/BakedFont.h\"\n\nnamespace mm {\n\nnamespace {\n\n"
-      << "constexpr uint8_t kAtlas[] = {";
-    for (size_t i = 0; i < b.atlas.size(); ++i)
-        s << (i ? "," : "") << (i % 32 ? "" : "\n") << static_cast<int>(b.atlas[i]);
+      << "constexpr uint8_t kPackedAtlas[] = {";
+    for (size_t i = 0; i < packed.size(); ++i)
+        s << (i ? "," : "") << (i % 32 ? "" : "\n") << static_cast<int>(packed[i]);
     s << "};\n\n// code, index, advance, x, y, width, height, xOffset, yOffset\nconstexpr BakedGlyph "
          "kGlyphs[] = {\n";
     for (const mm::BakedGlyph& g : b.glyphs)
@@ -108,7 +124,7 @@ std::string Source(const Baked& b, const std::string& fontName) {
     s << "\n};\n\n}  // namespace\n\nconst BakedFont& BakedGameFont() {\n"
       << "    static constexpr BakedFont font{" << b.ascent << ", " << b.descent << ", " << kAtlasWidth
       << ", " << b.atlasHeight
-      << ", kAtlas, kGlyphs, kKerning};\n    return font;\n}\n\n}  // namespace mm\n";
+      << ", kPackedAtlas, kGlyphs, kKerning};\n    return font;\n}\n\n}  // namespace mm\n";
     return s.str();
 }
 
@@ -132,7 +148,13 @@ int main(int argc, char** argv) {
         std::cerr << "bake-font: " << fontPath << " is not a TrueType font\n";
         return 1;
     }
-    const std::string source = Source(Bake(info), std::filesystem::path(fontPath).filename().string());
+    const Baked baked = Bake(info);
+    const std::vector<uint8_t> packed = Pack(baked.atlas, baked.atlasHeight);
+    if (packed.empty()) {
+        std::cerr << "bake-font: cannot pack the atlas\n";
+        return 1;
+    }
+    const std::string source = Source(baked, packed, std::filesystem::path(fontPath).filename().string());
     // Written beside and renamed, so a failed run never leaves half a source that looks up to date.
     const std::string partial = outPath + ".partial";
     {

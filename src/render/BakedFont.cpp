@@ -1,0 +1,23 @@
+#include "render/BakedFont.h"
+
+// Only the PNG decoder of stb_image, kept private to this file: the web build's stb has none.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace mm {
+
+std::vector<uint8_t> UnpackAtlas(const BakedFont& font) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(
+        font.packedAtlas.data(), static_cast<int>(font.packedAtlas.size()), &width, &height, &channels, 1);
+    std::vector<uint8_t> atlas;
+    if (pixels && width == font.atlasWidth && height == font.atlasHeight)
+        atlas.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    stbi_image_free(pixels);
+    return atlas;
+}
+
+}  // namespace mm
