@@ -64,6 +64,14 @@
     };
     const persisted = () => (copying ? new Promise((resolve) => copied.push(resolve)) : Promise.resolve());
 
+    // Browsers keep a page's audio shut until the player first touches, clicks or types.
+    const startAudio = () => {
+        const context = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (context && context.state === 'suspended') context.resume();
+    };
+    for (const type of ['pointerdown', 'touchend', 'keydown'])
+        document.addEventListener(type, startAudio, {capture: true});
+
     // Pushed, not set: the packed assets load from a preRun step of their own.
     (Module['preRun'] = Module['preRun'] || []).push(() => {
         FS.mkdir(saveFolder);

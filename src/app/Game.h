@@ -13,6 +13,8 @@
 
 namespace mm {
 
+class MixerSound;
+
 class Game {
 public:
     explicit Game(const Options& options);
@@ -29,6 +31,15 @@ public:
     // A clean stop: the frame's writes are committed.
     void Shutdown();
 
+    // Opens the audio device beside a window; without one the game stays silent (one log line).
+    void OpenSound();
+    // Draws every sound into the mixer; after the first frame, so they never delay the start.
+    void DrawSounds();
+    // Put away (hidden, minimised, unfocused, in the background) no frame is stepped and the audio
+    // holds; the save is on disk before this returns. Back again, play goes on where it stopped.
+    void PutAway(bool away);
+    bool IsPutAway() const { return putAway; }
+
     Scene& GetScene() { return *scene; }
     Services& GetServices() { return services; }
     InputRecorder* Recorder() { return recorder.get(); }
@@ -39,6 +50,9 @@ private:
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputRecorder> recorder;
+    MixerSound* mixer = nullptr;  // services.sound, when a device is open
+    bool soundsDrawn = false;
+    bool putAway = false;
 };
 
 }  // namespace mm

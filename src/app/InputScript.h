@@ -8,6 +8,8 @@
 //   4.2  release
 //   5.0  button HUD/Shop    a UI press on the object at that path
 //   6.0  screen 720 1280    headless: the screen's size in pixels from now on (the window's, in one)
+//   7.0  away 120           put away (as when the phone hides the game) for 120 of the runner's
+//                           frames, 1/60 s each, in which game time stands still
 //
 // Times are seconds of game time and may not go back; an event applies in the first frame whose
 // time has reached it.
@@ -16,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/InputSource.h"
@@ -26,7 +29,7 @@ namespace mm {
 class InputScript : public InputSource {
 public:
     struct Event {
-        enum class Kind { Stick, StickOff, Press, Move, Release, Button, Screen } kind;
+        enum class Kind { Stick, StickOff, Press, Move, Release, Button, Screen, Away } kind;
         double time = 0;
         Vec2 value{0, 0};
         std::string path;
@@ -43,6 +46,7 @@ public:
 
     // Feeds the events due by `time` into the input and presses buttons of the scene.
     void Apply(double time, Input& input, Scene& scene) override;
+    int64_t TakeAway() override { return std::exchange(awayFrames, 0); }
 
     const std::vector<Event>& Events() const { return events; }
 
@@ -55,6 +59,7 @@ private:
     size_t next = 0;
     bool pointerDown = false;
     Vec2 pointer{0, 0};
+    int64_t awayFrames = 0;
 };
 
 }  // namespace mm

@@ -51,6 +51,16 @@ void WindowedFrame::TakeEvents() {
             case SDL_QUIT:
                 quit = true;
                 break;
+            case SDL_WINDOWEVENT:
+                TakeWindowEvent(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                awayBecause |= kBackground;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                awayBecause &= ~kBackground;
+                break;
             case SDL_KEYDOWN:
 #ifndef __EMSCRIPTEN__  // in a browser tab Esc belongs to the browser
                 if (e.key.keysym.sym == SDLK_ESCAPE)
@@ -99,12 +109,51 @@ void WindowedFrame::TakeEvents() {
     }
 }
 
+void WindowedFrame::TakeWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            awayBecause |= kMinimised;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            awayBecause &= ~kMinimised;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            awayBecause |= kHidden;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            awayBecause &= ~kHidden;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus = true;
+            awayBecause &= ~kUnfocused;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (hadFocus)
+                awayBecause |= kUnfocused;
+            break;
+        default:
+            break;
+    }
+}
+
 bool WindowedFrame::Next(std::string& error) {
     if (LastWasFinal() || quit || StopRequested())
         return false;
     TakeEvents();
     if (quit)
         return false;
+    // Put away, nothing is stepped or drawn; the clock restarts on return, so no time jumps.
+    game.PutAway(awayBecause != 0 || scriptAway > 0);
+    if (game.IsPutAway()) {
+        if (scriptAway > 0)
+            --scriptAway;
+#ifndef __EMSCRIPTEN__  // a hidden page gets no animation frames anyway
+        SDL_Delay(static_cast<Uint32>(1000 * kFixedStep));
+#endif
+        last = Clock::now();
+        return true;
+    }
 
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
@@ -112,6 +161,8 @@ bool WindowedFrame::Next(std::string& error) {
     input.SetScreenSize(size);
     if (run.script) {
         run.script->Apply(scene.Time() + kFixedStep, input, scene);
+        if ((scriptAway = run.script->TakeAway()) > 0)
+            return true;
     } else {
         input.SetStick(KeyStick());
         const PointerTracker::Frame frame = pointer.TakeFrame();
@@ -136,6 +187,8 @@ bool WindowedFrame::Next(std::string& error) {
             return false;
     }
     window.Swap();
+    if (count == 1)
+        game.DrawSounds();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "app/WindowedRunner.h"
 #include "render/DrawList.h"
 
+struct SDL_WindowEvent;
+
 namespace mm {
 
 class WindowedFrame {
@@ -27,6 +29,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void TakeEvents();
+    void TakeWindowEvent(const SDL_WindowEvent& e);
     Vec2 ToPixels(float x, float y) const;
 
     Game& game;
@@ -39,6 +42,11 @@ private:
     uint32_t touchFinger = 0;
     bool touching = false;
     bool quit = false;
+    // Why the game is put away, one bit each; a script's away frames still to spend.
+    enum Away : unsigned { kMinimised = 1, kHidden = 2, kUnfocused = 4, kBackground = 8 };
+    unsigned awayBecause = 0;
+    bool hadFocus = false;  // a window that never had focus (no window manager) plays on
+    int64_t scriptAway = 0;
     int64_t count = 0;
     Clock::time_point last = Clock::now();
 };

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
+    if (renderer && !capturing)
+        game.OpenSound();
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     std::optional<Bot> bot;

@@ -11,6 +11,7 @@
 #include "flow/EmptyPlotController.h"
 #include "game/SaveKeys.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -342,6 +343,7 @@ void GameManager::CreateThePlot(int index) {
     if (!plot)
         return;
     ShowPlot(*plot, true);
+    Services::Get().sound->Play(cues::kPlotOpen);
     // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
     TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();

@@ -8,7 +8,9 @@
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Image.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
 
 namespace mm {
@@ -130,9 +132,11 @@ void GameManager::ActivateHyperballPopUp() {
     if (Hyperball2Controller* level2 = Hyperball2Controller::instance)
         level2->UpdateHyperball2();
     Open(shop->Child(kPopUpBackdrop), shop->Child(kPopUpPanel), kPopUpDuration);
+    Services::Get().sound->Play(cues::kPopUpOpen);
 }
 
 void GameManager::DeactivateHyperballPopUp() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(hyperballPopUp, kPopUpDuration, Object(), [this] { FinishHyperballPopUo(); });
 }
 
@@ -150,9 +154,11 @@ void GameManager::ActivateCreaturePopUp(int index) {
             entries->Child(i)->SetActive(i == index);
     popUp->SetActive(true);
     Open(popUp->Child(kPopUpBackdrop), panel, kPopUpDuration);
+    Services::Get().sound->Play(cues::kNewKind);
 }
 
 void GameManager::DeactivateCreaturePopUp() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(creaturesPopUp, kPopUpDuration, Object(), [this] { FinishCreaturePopUp(); });
 }
 
@@ -167,6 +173,7 @@ void GameManager::ActivateMonsterpedia() {
         panel->SetActive(true);
     }
     ScalePanel(panel, 1, kBookDuration);
+    Services::Get().sound->Play(cues::kPopUpOpen);
     if (GameObject* badge = ChildOf(monsterpediaButton, kNewEntryBadge))
         badge->SetActive(false);
     if (GameObject* backdrop = ChildOf(monsterpedia, kPopUpBackdrop)) {
@@ -178,6 +185,7 @@ void GameManager::ActivateMonsterpedia() {
 }
 
 void GameManager::DeactivateMonsterpedia() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(monsterpedia, kBookDuration, Object(), [this] { DeactivateChildren(); });
 }
 

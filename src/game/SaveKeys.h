@@ -16,6 +16,10 @@ inline constexpr std::string_view kPlot = "Plot";                    // + plot: 
 inline constexpr std::string_view kRemaining = "Remaining";          // "Plot" + plot + this: still owed
 inline constexpr std::string_view kTutorial = "Tutorial";            // 1 until the tutorial finishes
 inline constexpr std::string_view kTutorialLvl2 = "TutorialLvl2Finished";
+// The player's switches, 1 (or absent) for on.
+inline constexpr std::string_view kSoundOn = "SoundOn";
+inline constexpr std::string_view kMusicOn = "MusicOn";
+inline constexpr std::string_view kVibrationOn = "VibrationOn";
 
 inline std::string IndexedKey(std::string_view text, int index, std::string_view suffix = {}) {
     std::string key(text);

@@ -46,7 +46,7 @@ public:
 
     // Blocks until every committed frame is on disk (a phone going to the background, a test);
     // false when the writer cannot write them at the moment.
-    bool WaitUntilWritten();
+    bool WaitUntilWritten() override;
 
     // Made by Open, around the writer of an opened save.
     class Writer;

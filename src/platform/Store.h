@@ -21,6 +21,9 @@ public:
     // Makes the writes since the last commit durable, all together; nothing to do when none.
     void Commit();
     bool HasPendingWrites() const { return !pending.empty(); }
+    // Blocks until every commit so far is durable (a phone putting the game away); false when it
+    // cannot be written at the moment.
+    virtual bool WaitUntilWritten() { return true; }
 
 protected:
     // Called with the keys written since the last commit and their latest values.

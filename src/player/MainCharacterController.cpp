@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -48,6 +49,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         .Field("shoulder", &MainCharacterController::shoulder)
         .Field("onlyeBall", &MainCharacterController::onlyeBall)
         .Field("isFollowerSpawn", &MainCharacterController::isFollowerSpawn)
+        .Operation(std::string(names::kFootstep), &MainCharacterController::Footstep)
         .Rule("the character is tagged and layered \"Player\"",
               [](const MainCharacterController& c) {
                   const GameObject& o = c.Object();
@@ -157,11 +159,16 @@ Routine MainCharacterController::WalkingVFX() {
     }
 }
 
+void MainCharacterController::Footstep() {
+    Services::Get().sound->Play(cues::kFootstep);
+}
+
 void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
     if (!monster)
         return;
     TweenScale(*monster, 0, 0.25f).OnComplete([this] { FinishRunning(); });
+    Services::Get().sound->Play(cues::kEscape);
     if (GameObject* panel = buttons.Get())
         panel->SetActive(false);
     SpawnPuff(monster->Position());
@@ -182,6 +189,7 @@ void MainCharacterController::FinishRunning() {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
+    Services::Get().sound->Play(cues::kEscape);
     if (MonsterSpawner* spawner = MonsterSpawner::Of(monster))
         spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);

@@ -73,6 +73,7 @@ public:
     void StartTheCapture(GameObject& monster);
     void TryCaptureMonster();
     void ThrowBall();  // from the throw clip, at its release moment
+    void Footstep();   // from the walk clip, as a foot comes down
     void CaptureMonster(int index);
     void StopCatching();
     void TryToThrowTheBall(int index);

@@ -1,0 +1,23 @@
+// The player's three switches (sound, music, vibration): kept in the store and applied to the
+// runtime's services at start and whenever one changes.
+#pragma once
+
+#include <string_view>
+
+namespace mm {
+
+class PlayerSettings {
+public:
+    enum class Switch { Sound, Music, Vibration };
+
+    static bool IsOn(Switch which);
+    // Saves the switch and applies it at once.
+    static void Set(Switch which, bool on);
+    // Applies every saved switch: at start, before the first frame.
+    static void Apply();
+
+private:
+    static std::string_view Key(Switch which);
+};
+
+}  // namespace mm
