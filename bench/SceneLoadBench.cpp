@@ -7,9 +7,9 @@
 
 #include "app/Options.h"
 #include "content/DataAssetLoader.h"
-#include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "platform/Behaviour.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Services.h"

@@ -10,6 +10,10 @@
 // next frames do. When the run ends, Module.ended resolves with {code, state, messages} once the last
 // copy is in: the exit code ('abort' or 'fault' when the game stopped on an error), the state dump
 // (also put in the page's #state element) and the lines the game wrote to its standard error.
+//
+// One page at a time keeps the save: a second tab or window on the same address waits, saying so,
+// until the first is closed, and neither reads nor writes the save meanwhile. Once the first frame
+// is up, a service worker (sw.js) keeps the whole build for the next start without the network.
 
 (function () {
     const saveFolder = '/save';
@@ -34,7 +38,7 @@
     };
     let over = false;
     Module['setStatus'] = (text) => {
-        if (!over) status.textContent = text;
+        if (!over && !Module['waitingForTheSave']) status.textContent = text;
     };
 
     // One copy at a time: asked for during a copy, another follows it with whatever changed since.
@@ -72,16 +76,37 @@
     for (const type of ['pointerdown', 'touchend', 'keydown'])
         document.addEventListener(type, startAudio, {capture: true});
 
+    // The lock is held for as long as the page lives; where the browser has no Web Locks (an
+    // address that is not a secure context) the page plays as if it were the only one.
+    const holdTheSave = () => new Promise((granted) => {
+        if (!navigator.locks) return granted();
+        const hold = () => {
+            granted();
+            return new Promise(() => {});
+        };
+        navigator.locks.request('monster-meadow save', { ifAvailable: true }, (lock) => {
+            if (lock) return hold();
+            Module['waitingForTheSave'] = true;
+            status.textContent = 'Monster Meadow is already open in another tab or window.\n' +
+                'Close it to play here: your progress is kept there.';
+            return navigator.locks.request('monster-meadow save', () => {
+                Module['waitingForTheSave'] = false;
+                status.textContent = 'Loading…';
+                return hold();
+            });
+        });
+    });
+
     // Pushed, not set: the packed assets load from a preRun step of their own.
     (Module['preRun'] = Module['preRun'] || []).push(() => {
         FS.mkdir(saveFolder);
         FS.mount(IDBFS, {}, saveFolder);
         addRunDependency('save folder');
-        FS.syncfs(true, (error) => {
+        holdTheSave().then(() => FS.syncfs(true, (error) => {
             // Without IndexedDB (some private windows) the game still runs, from a new save.
             if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
             removeRunDependency('save folder');
-        });
+        }));
         if (params.has('script')) {
             FS.mkdir('/input');
             FS.writeFile('/input/script.txt', params.get('script'));
@@ -107,6 +132,19 @@
         messages.push('the game stopped: ' + what);
         end('abort');
     };
+    // Kept, if the browser agrees, through its clearing of storage a site has not used for a while.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+    // The worker fetches the whole build again to keep it, so only once the game has its first frame.
+    if ('serviceWorker' in navigator) {
+        new PerformanceObserver((marks, observer) => {
+            if (!marks.getEntriesByName('first frame').length) return;
+            observer.disconnect();
+            navigator.serviceWorker.register('sw.js').catch((error) =>
+                console.warn('the game cannot be kept for playing offline: ' + error));
+        }).observe({ type: 'mark' });
+    }
+
     // A fault in the game's code ends the run as well, with what the browser said about it.
     window.addEventListener('error', (event) => {
         if (over) return;

@@ -60,6 +60,8 @@ private:
     static Vec2 Ground(const GameObject& o);
     static constexpr float kAtThePatch = 0.7f;     // inside a patch's trigger: a monster comes out
     static constexpr float kMonsterAtHand = 3.5f;  // a monster this near is the one on offer
+    static constexpr double kCoinSampleEvery =
+        5;  // seconds of game time between the report's samples of coins held
 
     double now = 0;
     // This frame's input.
@@ -143,7 +145,14 @@ private:
     int coinsEarned = 0;
     int level1Bought = 0;
     int level2Bought = 0;
-    std::vector<std::pair<int, double>> plotsOpened;
+    struct Opening {
+        int plot;
+        double time;
+        int coins;  // held as it opened
+    };
+    std::vector<Opening> plotsOpened;
+    std::vector<std::pair<int, double>> kindsFirstCaught;
+    std::vector<std::pair<double, int>> coinsHeld;  // sampled every kCoinSampleEvery s of game time
     std::optional<double> fivePlotsAt;
     std::optional<double> sixKindsAt;
     std::optional<double> followerMetAt;  // the companion showed up

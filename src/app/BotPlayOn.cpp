@@ -13,6 +13,7 @@
 #include "flow/EmptyPlotController.h"
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "monsters/MonsterSpawner.h"
@@ -86,9 +87,9 @@ void Bot::Observe() {
     for (int kind = 0; kind < names::kKinds; ++kind) {
         const int n = Stored(keys::kMonster, kind);
         if (observed && n > carriedBefore[kind])
-            caught[kind] += n - carriedBefore[kind];
+            caught[kind] = AddAmounts(caught[kind], n - carriedBefore[kind]);
         if (observed && n < carriedBefore[kind]) {
-            monstersSold += carriedBefore[kind] - n;
+            monstersSold = AddAmounts(monstersSold, carriedBefore[kind] - n);
             soldNow = true;
         }
         carriedBefore[kind] = n;
@@ -105,18 +106,25 @@ void Bot::Observe() {
         level1Bought += std::max(0, level1 - level1Before);
         level2Bought += std::max(0, level2 - level2Before);
         if (coins > coinsBefore)
-            coinsEarned += coins - coinsBefore;
+            coinsEarned = AddAmounts(coinsEarned, coins - coinsBefore);
         if (coins != coinsBefore)
             coinsChangedAt = at;
     }
     level1Before = level1;
     level2Before = level2;
     coinsBefore = coins;
+    if (coinsHeld.empty() || at >= coinsHeld.back().first + kCoinSampleEvery)
+        coinsHeld.emplace_back(at, coins);
 
+    const unsigned caughtBefore = caughtKinds;
     caughtKinds = 0;
     for (int kind = 0; kind < names::kKinds; ++kind)
-        if (Stored(keys::kMonsterCaught, kind) == 1)
+        if (Stored(keys::kMonsterCaught, kind) == 1) {
             caughtKinds |= 1u << kind;
+            // Kinds in the book at launch were caught in an earlier game.
+            if (observed && !(caughtBefore & (1u << kind)))
+                kindsFirstCaught.emplace_back(kind, at);
+        }
     const int kinds = std::popcount(caughtKinds);
     if (kinds >= 6 && !sixKindsAt)
         sixKindsAt = at;
@@ -129,7 +137,7 @@ void Bot::Observe() {
             // Plots owned at launch were bought in an earlier game.
             const unsigned bit = 1u << plot;
             if (!(ownedPlots & bit) && observed)
-                plotsOpened.emplace_back(plot, at);
+                plotsOpened.push_back({plot, at, coins});
             ownedPlots |= bit;
         }
     if (plotsOwned >= 5 && !fivePlotsAt)
@@ -146,7 +154,7 @@ BotView Bot::View() const {
     v.level1 = level1Before;
     v.level2 = level2Before;
     for (const int n : carriedBefore)
-        v.carried += n;
+        v.carried = AddAmounts(v.carried, n);
     v.freeLevel2 = ArrowAtTheShop();
     v.tier2Met =
         v.freeLevel2 || Stored(keys::kTutorialLvl2) == 1 ||
@@ -453,10 +461,17 @@ nlohmann::json Bot::PlayOnReport() const {
         if (caught[kind] > 0)
             byKind[std::to_string(kind)] = caught[kind];
     nlohmann::json plots = nlohmann::json::array();
-    for (const auto& [plot, at] : plotsOpened)
-        plots.push_back({{"plot", plot}, {"time", std::round(at * 100) / 100}});
-    const auto time = [](const std::optional<double>& t) {
-        return t ? nlohmann::json(std::round(*t * 100) / 100) : nlohmann::json();
+    const auto rounded = [](double t) { return std::round(t * 100) / 100; };
+    for (const Opening& opening : plotsOpened)
+        plots.push_back({{"plot", opening.plot}, {"time", rounded(opening.time)}, {"coins", opening.coins}});
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const auto& [kind, at] : kindsFirstCaught)
+        kinds.push_back({{"kind", kind}, {"time", rounded(at)}});
+    nlohmann::json held = nlohmann::json::array();
+    for (const auto& [at, coins] : coinsHeld)
+        held.push_back({rounded(at), coins});
+    const auto time = [&](const std::optional<double>& t) {
+        return t ? nlohmann::json(rounded(*t)) : nlohmann::json();
     };
     return {{"catchesByKind", byKind},
             {"kindsCaught", std::popcount(caughtKinds)},
@@ -465,6 +480,8 @@ nlohmann::json Bot::PlayOnReport() const {
             {"coinsEarned", coinsEarned},
             {"plotsOwned", plotsOwned},
             {"plotsOpened", plots},
+            {"kindsFirstCaught", kinds},
+            {"coinsHeld", held},
             {"ballsBought", {{"level1", level1Bought}, {"level2", level2Bought}}},
             {"fivePlotsAt", time(fivePlotsAt)},
             {"sixKindsAt", time(sixKindsAt)},

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "content/DataAssetLoader.h"
-#include "content/GameTypes.h"
 #include "content/SceneContract.h"
 #include "content/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "game/SceneNames.h"
 #include "platform/AnalyticsFile.h"
 #include "platform/MixerSound.h"
@@ -67,8 +67,10 @@ bool Game::Begin(std::string& error) {
         !(recorder = InputRecorder::Open(options.recordPath, options.seed, error)))
         return false;
     auto opened = SqliteStore::Open(save, services.log, error, settings);
-    if (!opened.store)
+    if (!opened.store) {
+        saveInUse = opened.inUse;
         return false;
+    }
     services.store = std::move(opened.store);
     // With no save there is nowhere to keep analytics either; the events stay in memory.
     if (opened.persistent)
@@ -132,8 +134,7 @@ void Game::PutAway(bool away) {
 }
 
 void Game::Shutdown() {
-    services.store->Commit();
-    services.analytics->Flush();
+    services.Flush();
 }
 
 }  // namespace mm

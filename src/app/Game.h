@@ -24,11 +24,13 @@ public:
     // are not valid. Nothing is written anywhere before Begin.
     bool Build(std::string& error);
     // Opens the save, analytics and the recording, then runs the scene's creation and start steps;
-    // false with `error` set when the save path cannot be a save file or the recording not written.
+    // false with `error` set when the save path cannot be a save file, another game is playing on
+    // it (SaveInUse) or the recording cannot be written.
     bool Begin(std::string& error);
+    bool SaveInUse() const { return saveInUse; }
     // One frame, with the input the runner has just fed (recorded first, when asked to).
     void Step(float dt);
-    // A clean stop: the frame's writes are committed.
+    // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
     // Opens the audio device beside a window; without one the game stays silent (one log line).
@@ -53,6 +55,7 @@ private:
     MixerSound* mixer = nullptr;  // services.sound, when a device is open
     bool soundsDrawn = false;
     bool putAway = false;
+    bool saveInUse = false;
 };
 
 }  // namespace mm

@@ -1,7 +1,10 @@
 #include "app/InputRecorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/Input.h"
 
@@ -25,12 +28,16 @@ std::string Point(Vec2 p) {
 std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, uint64_t seed,
                                                    std::string& error) {
     std::ofstream out(path, std::ios::trunc);
-    out << "# recorded input; play it back with --script and --seed " << seed << "\n";
+    const std::string header =
+        "# recorded input; play it back with --script and --seed " + std::to_string(seed) + "\n";
+    out << header;
     if (!out.flush()) {
-        error = path + ": cannot write the recording";
+        error = path + ": cannot write the recording (" + std::strerror(errno) + ")";
         return nullptr;
     }
-    return std::make_unique<InputRecorder>(std::move(out));
+    auto recorder = std::make_unique<InputRecorder>(std::move(out), path);
+    recorder->whole = header.size();
+    return recorder;
 }
 
 void InputRecorder::Button(const std::string& object) {
@@ -70,10 +77,18 @@ void InputRecorder::Frame(double time, const Input& input) {
     if (input.PointerDown() || down)
         pointer = at;
     down = input.PointerDown();
-    if (!lines.empty()) {
+    if (!lines.empty() && problem.empty()) {
         // Flushed as it goes: a recording of a game that crashed is the way to play the crash again.
         out << lines;
-        out.flush();
+        if (out.flush()) {
+            whole += lines.size();
+        } else {
+            problem = path + ": cannot write the recording (" + std::strerror(errno) + "); it stops before " +
+                      std::string(stamp, std::strlen(stamp) - 1) + " s";
+            // Only whole lines stay: a number cut short would play as another.
+            std::error_code ignored;
+            std::filesystem::resize_file(path, whole, ignored);
+        }
     }
 }
 

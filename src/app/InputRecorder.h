@@ -26,8 +26,11 @@ public:
     void Button(const std::string& path);
     // The input of the frame that ends at `time`, just before that frame's step.
     void Frame(double time, const Input& input);
+    // Why the recording stopped short (a full disk), or empty while it is whole. A recording cut in
+    // the middle of a line would replay as another game, so nothing is written after a failure.
+    const std::string& Problem() const { return problem; }
 
-    explicit InputRecorder(std::ofstream out) : out(std::move(out)) {}
+    InputRecorder(std::ofstream out, std::string path) : out(std::move(out)), path(std::move(path)) {}
 
 private:
     std::ofstream out;
@@ -36,6 +39,9 @@ private:
     bool down = false;
     Vec2 pointer{0, 0};
     std::optional<Vec2> screen;
+    std::string problem;
+    std::string path;
+    uintmax_t whole = 0;  // bytes of whole lines written
 };
 
 }  // namespace mm

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Printable.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/UiSystem.h"
@@ -30,7 +31,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
     int number = 0;
     double last = 0;
     auto fail = [&](const std::string& what) {
-        error = file + ":" + std::to_string(number) + ": " + what;
+        error = Printable(file + ":" + std::to_string(number) + ": " + what);
         return std::nullopt;
     };
     while (std::getline(lines, line)) {
@@ -115,7 +116,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 bool InputScript::Check(const Scene& scene, std::string& error) const {
     for (const auto& e : events)
         if (e.kind == Event::Kind::Button && !scene.Find(e.path)) {
-            error = file + ":" + std::to_string(e.line) + ": no scene object at \"" + e.path + "\"";
+            error =
+                Printable(file + ":" + std::to_string(e.line) + ": no scene object at \"" + e.path + "\"");
             return false;
         }
     return true;

@@ -42,6 +42,9 @@ ParseResult ParseOptions(int argc, char** argv);
 // $XDG_DATA_HOME/monster-meadow/save.db, or ~/.local/share/monster-meadow/save.db.
 std::string DefaultSavePath();
 
+// The exit code of a game that found its save held by another running game.
+inline constexpr int kExitSaveInUse = 3;
+
 // The game's name, which the runtime is given: the window's title, the save's folder.
 inline constexpr std::string_view kGameName = "Monster Meadow";
 inline constexpr std::string_view kDataFolder = "monster-meadow";

@@ -1,5 +1,7 @@
 #include "app/StateDump.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -116,8 +118,9 @@ bool WriteStateDump(const nlohmann::json& state, const std::string& path, std::s
     }
     std::ofstream out(path);
     out << state.dump(2) << '\n';
+    out.close();
     if (!out) {
-        error = path + ": cannot write the state dump";
+        error = path + ": cannot write the state dump (" + std::strerror(errno) + ")";
         return false;
     }
     return true;

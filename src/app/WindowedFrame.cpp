@@ -138,11 +138,14 @@ void WindowedFrame::TakeWindowEvent(const SDL_WindowEvent& e) {
 }
 
 bool WindowedFrame::Next(std::string& error) {
+    const bool capturing = !run.screenshotPath.empty();
+    if (capturing && !LastWasFinal() && (quit || StopRequested()))
+        return Interrupted(error);
     if (LastWasFinal() || quit || StopRequested())
         return false;
     TakeEvents();
     if (quit)
-        return false;
+        return capturing ? Interrupted(error) : false;
     // Put away, nothing is stepped or drawn; the clock restarts on return, so no time jumps.
     game.PutAway(awayBecause != 0 || scriptAway > 0);
     if (game.IsPutAway()) {
@@ -173,23 +176,44 @@ bool WindowedFrame::Next(std::string& error) {
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
     overlay.AddFrame(elapsed);
-    const bool capturing = !run.screenshotPath.empty();
     game.Step(capturing || run.fixedStep ? kFixedStep : std::min(elapsed, kLongestStep));
 
-    DrawScene(scene, size, list);
-    const Renderer::Stats& stats = renderer.LastStats();
-    overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size, list);
-    renderer.Draw(list, size);
+    Draw(size);
     ++count;
-    if (capturing && LastWasFinal()) {
-        const auto pixels = renderer.ReadPixels(size);
-        if (!WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error))
-            return false;
-    }
+    if (capturing && LastWasFinal() && !Capture(size, error))
+        return false;
     window.Swap();
     if (count == 1)
         game.DrawSounds();
     return true;
+}
+
+void WindowedFrame::Draw(Vec2 size) {
+    Scene& scene = game.GetScene();
+    DrawScene(scene, size, list);
+    const Renderer::Stats& stats = renderer.LastStats();
+    overlay.Draw({scene.ObjectCount(), stats.meshesDrawn, stats.meshesCulled, stats.drawCalls}, size, list);
+    renderer.Draw(list, size);
+}
+
+bool WindowedFrame::Capture(Vec2 size, std::string& error) {
+    const auto pixels = renderer.ReadPixels(size);
+    return WritePng(run.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y), pixels, error);
+}
+
+bool WindowedFrame::Interrupted(std::string& error) {
+    const std::string stopped =
+        "stopped at frame " + std::to_string(count) + " of " + std::to_string(run.frames.value_or(0));
+    if (count == 0) {
+        error = stopped + ": no screenshot written";
+        return false;
+    }
+    // The frame last drawn, drawn again: the game has not moved since.
+    const Vec2 size = window.DrawableSize();
+    Draw(size);
+    if (Capture(size, error))
+        error = stopped + ": wrote that frame to " + run.screenshotPath + " instead";
+    return false;
 }
 
 }  // namespace mm

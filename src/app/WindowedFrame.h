@@ -20,7 +20,8 @@ public:
     WindowedFrame(Game& game, Window& window, Renderer& renderer, const WindowedRun& run);
 
     // Runs the next frame; false when the run is over instead (its frames done, the player quit, a
-    // stop signal), or with `error` set when the frame's screenshot could not be written.
+    // stop signal), or with `error` set when the frame's screenshot could not be written or a
+    // capturing run was stopped short.
     bool Next(std::string& error);
     // Whether the frame just run was the last of a counted run.
     bool LastWasFinal() const { return run.frames && count == *run.frames; }
@@ -30,6 +31,12 @@ private:
 
     void TakeEvents();
     void TakeWindowEvent(const SDL_WindowEvent& e);
+    void Draw(Vec2 size);
+    // Writes the frame just drawn as the screenshot.
+    bool Capture(Vec2 size, std::string& error);
+    // A capturing run stopped before its last frame: says so in `error`, with the frame drawn last
+    // written instead when there is one.
+    bool Interrupted(std::string& error);
     Vec2 ToPixels(float x, float y) const;
 
     Game& game;

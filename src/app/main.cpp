@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     InstallStopSignals();
     if (!game.Begin(error)) {
         std::cerr << error << '\n';
-        return 2;
+        return game.SaveInUse() ? kExitSaveInUse : 2;
     }
     if (renderer && !capturing)
         game.OpenSound();
@@ -100,6 +100,13 @@ int main(int argc, char** argv) {
             std::cerr << failure << '\n';
             return 1;
         }
+        if (game.Recorder() && !game.Recorder()->Problem().empty()) {
+            std::cerr << game.Recorder()->Problem() << '\n';
+            return 1;
+        }
+        // Said in the log as it happened; the exit code must not call the run whole either.
+        if (!game.GetServices().analytics->Problem().empty())
+            return 1;
         if (!options.dumpStatePath.empty()) {
             nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
             if (bot)

@@ -1,5 +1,7 @@
 #include "content/DataAssetLoader.h"
 
+#include <cstdint>
+
 #include "content/JsonReader.h"
 #include "game/SceneNames.h"
 
@@ -7,12 +9,15 @@ namespace mm {
 
 namespace {
 
-// A price or a count that the game adds to the coin balance: never below zero.
-int ReadAmount(const Json& v, const std::string& where) {
-    const int n = ReadInt(v, where);
-    if (n < 0)
-        Expected(v, where, "a whole number >= 0");
-    return n;
+// A price the coin balance pays or is paid: bounded, so that no sum of prices and saved amounts
+// overflows.
+constexpr int kMaxPrice = 1'000'000;
+
+int ReadPrice(const Json& v, const std::string& where) {
+    const int64_t n = v.is_number_integer() ? v.get<int64_t>() : ReadInt(v, where);
+    if (n < 1 || n > kMaxPrice)
+        Expected(v, where, "a price from 1 to " + std::to_string(kMaxPrice));
+    return static_cast<int>(n);
 }
 
 GameMegaDatabase Read(const Json& root) {
@@ -28,9 +33,9 @@ GameMegaDatabase Read(const Json& root) {
         Fail("/monsterPrices",
              "expected an array of 14 prices, one per monster kind, got " + std::to_string(prices.size()));
     for (size_t i = 0; i < prices.size(); ++i)
-        db.monsterPrices.push_back(ReadAmount(prices[i], PathTo("/monsterPrices", i)));
-    db.hyperBallLvl1 = ReadAmount(Member(root, "", "hyperBallLvl1"), "/hyperBallLvl1");
-    db.hyperBallLvl2 = ReadAmount(Member(root, "", "hyperBallLvl2"), "/hyperBallLvl2");
+        db.monsterPrices.push_back(ReadPrice(prices[i], PathTo("/monsterPrices", i)));
+    db.hyperBallLvl1 = ReadPrice(Member(root, "", "hyperBallLvl1"), "/hyperBallLvl1");
+    db.hyperBallLvl2 = ReadPrice(Member(root, "", "hyperBallLvl2"), "/hyperBallLvl2");
     return db;
 }
 

@@ -52,6 +52,78 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The byte (from 1) of the first bracket that opens level kMaxJsonDepth + 1, outside strings and
+// comments.
+size_t FirstTooDeep(std::string_view text) {
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = std::min(text.find('\n', i), text.size());
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = std::min(text.find("*/", i + 2), text.size()) + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return i + 1;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
+
+// Builds the document like nlohmann's own parser, but refuses nesting past kMaxJsonDepth (the
+// loaders walk the tree recursively) and turns a number too big for a double into a message with
+// its place, where nlohmann would throw out of the parser.
+class BoundedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit BoundedParser(Json& root) : Base(root, false) {}
+
+    size_t byte = 0;  // counted from 1, as nlohmann does
+    std::string message;
+    bool tooDeep = false;  // the parser stops then without a place: see FirstTooDeep
+
+    bool start_object(size_t elements) { return Enter() && Base::start_object(elements); }
+    bool end_object() {
+        --depth;
+        return Base::end_object();
+    }
+    bool start_array(size_t elements) { return Enter() && Base::start_array(elements); }
+    bool end_array() {
+        --depth;
+        return Base::end_array();
+    }
+
+    template <class Exception>
+    bool parse_error(size_t position, const std::string& token, const Exception& e) {
+        byte = position;
+        if (e.id == 406)
+            message = "number out of range: " + Shortened(token);
+        else
+            message = std::string(ParseErrorText(e.what()));
+        return false;
+    }
+
+private:
+    bool Enter() {
+        if (++depth <= kMaxJsonDepth)
+            return true;
+        message = "nested deeper than " + std::to_string(kMaxJsonDepth) + " arrays and objects";
+        tooDeep = true;
+        return false;
+    }
+    static std::string Shortened(const std::string& token) {
+        return token.size() <= 24 ? token : token.substr(0, 21) + "...";
+    }
+
+    size_t depth = 0;
+};
+
 template <int N>
 glm::vec<N, float> ReadVector(const Json& v, const std::string& where) {
     const std::string what = "an array of " + std::to_string(N) + " numbers";
@@ -82,13 +154,14 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& er
 }
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view fileName, std::string& error) {
-    try {
-        return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        error = std::string(fileName) + ":" + LineAndColumn(text, e.byte) + ": " +
-                std::string(ParseErrorText(e.what()));
-        return std::nullopt;
-    }
+    Json root;
+    BoundedParser parser(root);
+    if (Json::sax_parse(text, &parser, Json::input_format_t::json, true, true))
+        return root;
+    if (parser.tooDeep)
+        parser.byte = FirstTooDeep(text);
+    error = std::string(fileName) + ":" + LineAndColumn(text, parser.byte) + ": " + parser.message;
+    return std::nullopt;
 }
 
 std::string FormatLoadError(std::string_view fileName, const LoadError& e) {

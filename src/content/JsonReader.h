@@ -22,10 +22,15 @@ struct LoadError {
     std::string what;
 };
 
+// Arrays and objects nested deeper than this are refused: no file of ours comes near it, and the
+// loaders walk what they read recursively.
+inline constexpr size_t kMaxJsonDepth = 128;
+
 // A whole file; nullopt with `error` set ("file: cannot open the file").
 std::optional<std::string> ReadTextFile(const std::string& path, std::string& error);
 // Parses text that came from `fileName` (comments allowed); on a syntax error nullopt with
-// `error` set ("file:3:14: ...").
+// `error` set ("file:3:14: ..."), as for nesting past kMaxJsonDepth or a number too big for a
+// double.
 std::optional<Json> ParseJson(std::string_view text, std::string_view fileName, std::string& error);
 // "file: /objects/2: expected ..."
 std::string FormatLoadError(std::string_view fileName, const LoadError& e);

@@ -1,3 +1,7 @@
+// [SECTION] sections
+// [SECTION] objects
+// [SECTION] fields
+// [SECTION] references
 #include "content/SceneLoader.h"
 
 #include <algorithm>
@@ -78,7 +82,7 @@ bool SceneLoader::LoadText(std::string_view text, std::string_view fileName, std
     return true;
 }
 
-// ---------------------------------------------------------------- sections
+// [SECTION] sections
 
 void SceneLoader::Build(const Json& root) {
     ExpectKeys(root, "", {"layers", "ignoreCollisions", "tags", "materials", "templates", "objects"});
@@ -167,7 +171,7 @@ void SceneLoader::ReadTemplates(const Json& v, const std::string& where) {
     }
 }
 
-// ---------------------------------------------------------------- objects
+// [SECTION] objects
 
 GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, GameObject* parent,
                                      bool asTemplate) {
@@ -185,6 +189,10 @@ GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, Ga
         if (std::find(expanding.begin(), expanding.end(), name) != expanding.end())
             Fail(at,
                  "template " + Quote(name) + " is based on itself (through " + JoinNames(expanding) + ")");
+        // Each copy builds its whole chain again: a bound keeps that cheap.
+        if (expanding.size() >= kMaxTemplateChain)
+            Fail(at, "templates are based on each other more than " + std::to_string(kMaxTemplateChain) +
+                         " deep");
         expanding.push_back(name);
         o = &BuildObject(*it->second.entry, it->second.where, parent, asTemplate);
         expanding.pop_back();
@@ -200,8 +208,12 @@ GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, Ga
     if (auto it = v.find("children"); it != v.end()) {
         const std::string at = PathTo(where, "children");
         ExpectArray(*it, at);
+        if (!it->empty() && ++nesting >= kMaxNesting)
+            Fail(at, "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
         for (size_t i = 0; i < it->size(); ++i)
             BuildObject((*it)[i], PathTo(at, i), o, asTemplate);
+        if (!it->empty())
+            --nesting;
     }
     if (auto it = v.find("overrides"); it != v.end())
         ApplyOverrides(*it, PathTo(where, "overrides"), *o, firstPending);
@@ -297,7 +309,7 @@ void SceneLoader::ApplyOverrides(const Json& v, const std::string& where, GameOb
     }
 }
 
-// ---------------------------------------------------------------- fields
+// [SECTION] fields
 
 void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string& where,
                             size_t dropPendingFrom) {
@@ -461,7 +473,7 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
                        ReadName(Member(v, where, "object"), objectAt), objectAt});
 }
 
-// ---------------------------------------------------------------- references
+// [SECTION] references
 
 void SceneLoader::ResolveReferences() {
     for (const PendingReference& r : pending)

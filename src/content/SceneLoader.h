@@ -36,6 +36,11 @@ namespace mm {
 
 class SceneLoader {
 public:
+    // Far past the shipped scene (9 levels of objects, chains of 2 templates), and within reach of
+    // the recursion that builds them.
+    static constexpr size_t kMaxNesting = 32;
+    static constexpr size_t kMaxTemplateChain = 16;
+
     using Assets = std::map<std::string, const DataAsset*, std::less<>>;
 
     SceneLoader(Scene& scene, const TypeRegistry& types, Assets assets);
@@ -90,6 +95,7 @@ private:
     std::map<std::string, Material, std::less<>> materials;
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::vector<std::string> expanding;  // templates being copied, to refuse a template based on itself
+    size_t nesting = 0;                  // levels of children above the object being built
     std::vector<PendingReference> pending;
     const FieldInfo* settingField = nullptr;  // the behaviour's field being set now
 };

@@ -2,25 +2,30 @@
 
 #include <string>
 
+#include "game/SavedAmount.h"
 #include "platform/Services.h"
 
 namespace mm {
 
 void BallStock::Load(GameObject& counter, int whenNew) {
     text = counter.GetBehaviour<Text>();
-    balls = target = Services::Get().store->GetInt(key, whenNew);
+    balls = target = ReadSavedAmount(key, whenNew);
     Update();
 }
 
 void BallStock::Set(int value) {
     count.Kill();
-    balls = target = value;
+    balls = target = AddAmounts(value, 0);
     Update();
 }
 
 void BallStock::Update() {
     Show(balls);
-    Services::Get().store->SetInt(key, balls);
+    Save();
+}
+
+void BallStock::Save() const {
+    Services::Get().store->SetInt(key, target + held);
 }
 
 void BallStock::Show(int value) {
@@ -30,16 +35,36 @@ void BallStock::Show(int value) {
 
 void BallStock::Clear() {
     count.Kill();
-    balls = target = 0;
+    balls = target = held = 0;
     Show(0);
 }
 
 Tween BallStock::CountTo(GameObject& owner, int to) {
     // Two counts on one value would each write it to the end: the later purchase or throw lost.
     count.Kill();
-    target = to;
-    count = mm::CountTo(owner, balls, to, [this] { Update(); });
+    target = AddAmounts(to, 0);
+    Save();
+    count = mm::CountTo(owner, balls, target, [this] { Show(balls); });
     return count;
+}
+
+void BallStock::Hold(GameObject& owner) {
+    ++held;
+    CountTo(owner, target - 1);
+}
+
+void BallStock::SpendHeld() {
+    if (held <= 0)
+        return;
+    --held;
+    Save();
+}
+
+void BallStock::ReturnHeld(GameObject& owner) {
+    if (held <= 0)
+        return;
+    --held;
+    CountTo(owner, target + 1);
 }
 
 void BallStock::Punch(GameObject& button, float elasticity) {

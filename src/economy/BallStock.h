@@ -1,6 +1,8 @@
 // A stock of capture balls as both ball counters keep it: a count shown as a plain number in the
-// text on the counter's object and saved under its key at every visible change, its count
-// animations, and the punch of its shop button.
+// text on the counter's object and saved under its key, its count animations, and the punch of its
+// shop button. The save holds where a count is going from the frame it starts, so a stop while the
+// number still counts keeps the purchase or the throw; a ball held by a running capture ring stays
+// saved until the ring decides, and so comes back at the next start if the game stops first.
 #pragma once
 
 #include <functional>
@@ -29,9 +31,15 @@ public:
     void Show(int value);
     // Forgets the stock and shows 0 without saving.
     void Clear();
-    // Counts to `to` over the count animation's time, showing and saving every value on the way;
-    // a count still running stops where it is and this one goes on from there.
+    // Saves `to` now and counts the shown number to it over the count animation's time; a count
+    // still running stops where it is and this one goes on from there.
     Tween CountTo(GameObject& owner, int to);
+    // One ball out of the stock for a capture ring, still saved: Spend takes it for good, Return
+    // puts it back.
+    void Hold(GameObject& owner);
+    void SpendHeld();
+    void ReturnHeld(GameObject& owner);
+    int Held() const { return held; }
 
     // Stops an earlier punch at the rest scale and punches `button` afresh.
     void Punch(GameObject& button, float elasticity);
@@ -42,8 +50,11 @@ public:
 
 private:
     std::string_view key;
-    int balls = 0;   // counted by the animation, shown and saved
-    int target = 0;  // where the count is going
+    void Save() const;
+
+    int balls = 0;   // counted by the animation and shown
+    int target = 0;  // where the count is going; saved with the held balls
+    int held = 0;    // out of the stock for a running capture ring, not yet spent
     Tween count;     // the running count animation
     Ref<Text> text;
     Tween punch;  // the last punch of the button

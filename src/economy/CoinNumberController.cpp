@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "platform/Services.h"
 
 namespace mm {
@@ -19,15 +20,26 @@ void CoinNumberController::Describe(TypeBuilder<CoinNumberController>& t) {
 
 void CoinNumberController::OnCreate() {
     text = Object().GetBehaviour<Text>();
-    coins = destination = std::max(0, Services::Get().store->GetInt(keys::kCoins, 0));
+    coins = destination = ReadSavedAmount(keys::kCoins, 0);
     UpdateCoins();
 }
 
 void CoinNumberController::IncCoins(int ammount) {
     // From where the last count was heading, so a change made while a count runs is kept.
-    destination = std::max(0, destination + ammount);
+    destination = AddAmounts(destination, ammount);
     CountToDestination();
     SaveHeld();
+}
+
+void CoinNumberController::BankCoins(int ammount) {
+    banked = AddAmounts(banked, std::max(0, ammount));
+    SaveHeld();
+}
+
+void CoinNumberController::LandBankedCoins(int ammount) {
+    // A coin that was never banked (none of the sale's) pays as plain income.
+    banked -= std::clamp(ammount, 0, banked);
+    IncCoins(ammount);
 }
 
 void CoinNumberController::DecCoins() {
@@ -63,6 +75,7 @@ void CoinNumberController::ReleaseClaim(int ammount) {
 
 void CoinNumberController::ResetCoins() {
     destination = 0;
+    banked = 0;
     CountTo(Object(), coins, 0, [this] { UpdateIncrementalCoins(); });
 }
 
@@ -75,7 +88,7 @@ void CoinNumberController::UpdateCoins() {
 
 void CoinNumberController::SaveHeld() {
     // Not the value on its way: a game stopped mid-count keeps exactly what the player owns.
-    Services::Get().store->SetInt(keys::kCoins, destination);
+    Services::Get().store->SetInt(keys::kCoins, AddAmounts(destination, banked));
 }
 
 void CoinNumberController::UpdateIncrementalCoins() {

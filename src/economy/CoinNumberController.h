@@ -2,7 +2,9 @@
 // Most changes count from the shown value to the new one over 0.3 s; changes that overlap add up
 // to one end value, so none is lost. The held balance is that end value: it is what is saved, what
 // payments and purchases may spend, and it never goes below 0. A running plot payment claims its
-// share of it first, so two payments at once never spend the same coins.
+// share of it first, so two payments at once never spend the same coins. A sold monster's price is
+// banked as it is counted off: saved with the player's coins in that frame, so a stop at any moment
+// of a sale loses nothing, but shown and spendable only once its coin lands (or at the next start).
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -25,6 +27,10 @@ public:
     int GetCoins() const { return coins; }
     // What may be spent now: the held balance less what running payments have claimed.
     int GetFreeCoins() const { return destination - claimed; }
+    // Saves `ammount` as the player's at once; it joins the held balance when its coin lands.
+    void BankCoins(int ammount);
+    // A banked price whose coin has landed: counted into the held balance, as income.
+    void LandBankedCoins(int ammount);
     // Sets aside up to `wanted` of the free coins for a payment; returns how many it got.
     int ClaimCoins(int wanted);
     // Pays `ammount` of a claim at once (a step of a plot payment).
@@ -53,6 +59,7 @@ private:
     int coins = 0;
     int destination = 0;  // the held balance
     int claimed = 0;      // by running payments, not yet paid
+    int banked = 0;       // sold, its coin not landed yet; saved, not yet held
     Tween tween;
     Ref<Text> text;
 };

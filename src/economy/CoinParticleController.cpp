@@ -51,7 +51,7 @@ void CoinParticleController::StartMovement() {
 void CoinParticleController::CompleteCoinMove() {
     if (real) {
         if (CoinNumberController* counter = CoinNumberController::instance)
-            counter->IncCoins(value);
+            counter->LandBankedCoins(value);
         HapticFeedback::HapticFeedbackAndroid();
         Services::Get().sound->Play(cues::kCoinCount);
     }

@@ -1,5 +1,6 @@
 // One sold coin: thrown out by the selling routine, it lands, lies still for half a second, flies to
-// the character and, when it is the coin that counts, pays its value into the balance.
+// the character and, when it is the coin that counts, brings its price, banked at the sale, into the
+// balance the player sees and spends.
 #pragma once
 
 #include "platform/Behaviour.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <numeric>
 #include <string>
 
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -67,9 +67,23 @@ void CropCountersController::OnCreate() {
 
 void CropCountersController::IncrementCrop(int index, int ammount) {
     assert(IsKind(index));
-    cropsValue[index] += ammount;
+    cropsValue[index] = AddAmounts(cropsValue[index], ammount);
     UpdateCropValue(index);
     UpdateOrder();
+}
+
+void CropCountersController::BankCrop(int index) {
+    assert(IsKind(index));
+    ++banked[index];
+    UpdateCropValue(index);
+}
+
+void CropCountersController::ShowBankedCrop(int index) {
+    assert(IsKind(index));
+    if (banked[index] <= 0)
+        return;
+    --banked[index];
+    IncrementCrop(index, 1);
 }
 
 CropValueCell* CropCountersController::FindRealCrop(int index) {
@@ -80,7 +94,7 @@ CropValueCell* CropCountersController::FindRealCrop(int index) {
 }
 
 bool CropCountersController::SeeIfIHaveZero() const {
-    return std::accumulate(cropsValue.begin(), cropsValue.end(), 0) == 0;
+    return std::all_of(cropsValue.begin(), cropsValue.end(), [](int n) { return n == 0; });
 }
 
 void CropCountersController::ResetInitialList() {
@@ -95,7 +109,7 @@ void CropCountersController::UpdateCropValue(int index) {
         cell->amount = value;
     }
     SetMarker(index, value > 0);
-    Services::Get().store->SetInt(keys::IndexedKey(keys::kMonster, index), value);
+    Services::Get().store->SetInt(keys::Monster(index), AddAmounts(value, banked[index]));
 }
 
 void CropCountersController::UpdateOrder() {
@@ -119,10 +133,10 @@ void CropCountersController::UpdateOrder() {
 }
 
 void CropCountersController::PopulateInitialList() {
-    const Store& store = *Services::Get().store;
     cropsValue.clear();
+    banked.assign(kKinds, 0);
     for (int k = 0; k < kKinds; ++k) {
-        const int value = store.GetInt(keys::IndexedKey(keys::kMonster, k), 0);
+        const int value = ReadSavedAmount(keys::Monster(k), 0);
         cropsValue.push_back(value);
         SetMarker(k, value > 0);
     }
@@ -133,6 +147,7 @@ void CropCountersController::ResetCropsValues() {
     // stay on the price board.
     for (int k = 0; k < kKinds; ++k) {
         cropsValue[k] = 0;
+        banked[k] = 0;
         UpdateCropValue(k);
     }
     UpdateOrder();

@@ -19,13 +19,19 @@ public:
     // One per row in kind order, built at creation; the selling routine walks it while counts change.
     std::vector<CropValueCell> cropValueCells;
     std::vector<int> cropsValue;  // by kind
-    ObjectRef sellingPrices;      // child k is kind k's marker
+    // Catches saved but not yet shown (their picture is on its way): saved with the count, shown
+    // and sold once ShowBankedCrop adds them.
+    std::vector<int> banked;  // by kind
+    ObjectRef sellingPrices;  // child k is kind k's marker
 
     static void Describe(TypeBuilder<CropCountersController>& t);
 
     void OnCreate() override;
 
     void IncrementCrop(int index, int ammount);
+    // A catch that is certain: saved now, shown by ShowBankedCrop.
+    void BankCrop(int index);
+    void ShowBankedCrop(int index);
     // The cell of kind `index`, wherever its row is shown; nullptr for an unknown kind.
     CropValueCell* FindRealCrop(int index);
     bool SeeIfIHaveZero() const;

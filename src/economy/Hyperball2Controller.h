@@ -26,6 +26,8 @@ public:
     // One press of the buy button.
     void IncBalls();
     void RemoveBalls(int price);
+    // The stock itself, for a capture ring's held ball.
+    BallStock& Stock() { return stock; }
     int GetBalls() const { return stock.Get(); }
     void SetBalls(int ammount);
     // Shows 0 and forgets the stock without saving.

@@ -21,8 +21,9 @@ bool InTutorial() {
     return GameManager::instance && GameManager::instance->AmITutorial();
 }
 
-int Coins() {
-    return CoinNumberController::instance ? CoinNumberController::instance->GetCoins() : 0;
+// The coins a purchase may take: held and not claimed by a plot payment.
+int FreeCoins() {
+    return CoinNumberController::instance ? CoinNumberController::instance->GetFreeCoins() : 0;
 }
 }  // namespace
 
@@ -53,8 +54,8 @@ void HyperballController::OnCreate() {
 }
 
 void HyperballController::IncBalls() {
-    // The coins held and not claimed by a plot payment; the shown value may still be counting down.
-    const int coins = CoinNumberController::instance ? CoinNumberController::instance->GetFreeCoins() : 0;
+    // The shown value may still be counting down.
+    const int coins = FreeCoins();
     bool bought = false;
     if (free) {
         stock.Set(stock.Get() + kFreeGrant);
@@ -117,7 +118,9 @@ void HyperballController::Resetballs() {
 
 void HyperballController::UpdateHyperBallPopUp() {
     const Hyperball2Controller* level2 = Hyperball2Controller::instance;
-    const bool hasSomething = stock.Get() > 0 || (level2 && level2->GetBalls() > 0) || Coins() > 0;
+    // No ball and too few coins for one is a dead end (with every plot owned, for good): the free
+    // balls are for a few coins as for none.
+    const bool hasSomething = stock.Get() > 0 || (level2 && level2->GetBalls() > 0) || FreeCoins() >= kPrice;
     BallStock::SetButtonChildActive(button, kFreeBadge, !hasSomething);
     BallStock::ShowPrice(price, hasSomething ? kPrice : 0);
     free = !hasSomething;

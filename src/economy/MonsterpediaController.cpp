@@ -52,7 +52,7 @@ void MonsterpediaController::OnStart() {
 void MonsterpediaController::PopulateDex() {
     const Store& store = *Services::Get().store;
     for (int kind = 0; kind < kKinds; ++kind) {
-        if (store.GetInt(keys::IndexedKey(keys::kMonsterCaught, kind), 0) != 0)
+        if (store.GetInt(keys::MonsterCaught(kind), 0) != 0)
             UnlockCharacter(kind, true);
         else
             LockCharacter(kind, true);

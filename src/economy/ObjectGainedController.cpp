@@ -53,7 +53,7 @@ void ObjectGainedController::Finish() {
         TweenScale(*picture, 0, kShrink);
     GetScene().Destroy(Object(), kDestroyAfter);
     if (MainCharacterController* hero = MainCharacterController::instance)
-        hero->StopCatching();
+        hero->StopCatching(Object());
 }
 
 }  // namespace mm

@@ -6,6 +6,7 @@
 #include "economy/CoinNumberController.h"
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "game/SoundCues.h"
 #include "platform/Services.h"
@@ -14,10 +15,6 @@
 namespace mm {
 
 namespace {
-
-std::string RemainingKey(int plot) {
-    return keys::IndexedKey(keys::kPlot, plot, keys::kRemaining);
-}
 
 std::string MarkersRule(const EmptyPlotController& c) {
     const GameObject* markers = c.Object().Child(names::kUnlockMarkers);
@@ -63,9 +60,8 @@ void EmptyPlotController::Describe(TypeBuilder<EmptyPlotController>& t) {
 
 void EmptyPlotController::OnStart() {
     myIndex = Object().Parent() ? Object().Parent()->SiblingIndex() : 0;
-    // What is owed is never below 0; a save edited to say so would pay the player.
-    myThreshold = initialThreshold =
-        std::max(0, Services::Get().store->GetInt(RemainingKey(myIndex), threshold));
+    // What is owed is within 0..the price; a save that says otherwise owes the whole price again.
+    myThreshold = initialThreshold = ReadSavedAmount(keys::PlotRemaining(myIndex), threshold, threshold, threshold);
     UpdateValuesChildren();
 }
 
@@ -90,7 +86,7 @@ void EmptyPlotController::OnContactEnd(const Contact& contact) {
 }
 
 void EmptyPlotController::ResetThresholds() {
-    Services::Get().store->SetInt(RemainingKey(myIndex), threshold);
+    Services::Get().store->SetInt(keys::PlotRemaining(myIndex), threshold);
     myThreshold = initialThreshold = threshold;
 }
 
@@ -128,7 +124,7 @@ void EmptyPlotController::UpdateValuesChildren() {
             if (const GameObject* label = marker->Child(names::kMarkerLabel))
                 if (Text* text = label->GetBehaviour<Text>())
                     text->SetText(std::to_string(myThreshold));
-    Services::Get().store->SetInt(RemainingKey(myIndex), myThreshold);
+    Services::Get().store->SetInt(keys::PlotRemaining(myIndex), myThreshold);
 }
 
 void EmptyPlotController::ReleaseClaim() {

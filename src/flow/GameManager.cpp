@@ -10,6 +10,7 @@
 #include "economy/MonsterpediaController.h"
 #include "flow/EmptyPlotController.h"
 #include "game/SaveKeys.h"
+#include "game/SavedAmount.h"
 #include "game/SceneNames.h"
 #include "game/SoundCues.h"
 #include "platform/MeshRenderer.h"
@@ -60,10 +61,6 @@ void ShowPlot(GameObject& plot, bool shown) {
             content->SetActive(shown);
     if (GameObject* bridge = Bridge(plot))
         bridge->SetActive(shown);
-}
-
-std::string PlotKey(int plot) {
-    return keys::IndexedKey(keys::kPlot, plot);
 }
 
 std::string MapRule(const GameManager& g) {
@@ -155,6 +152,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("hyperballPopUp", &GameManager::hyperballPopUp)
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
         .Field("monsterpedia", &GameManager::monsterpedia)
+        .Field("completionPopUp", &GameManager::completionPopUp)
         .Field("monsterpediaButton", &GameManager::monsterpediaButton)
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)
@@ -215,7 +213,7 @@ void GameManager::SeeIfTutorialShouldStart() {
 void GameManager::ResetDex() {
     Store& store = *Services::Get().store;
     for (int n = 0; n < kCaughtRecordSize; ++n) {
-        store.SetInt(keys::IndexedKey(keys::kMonsterCaught, n), 0);
+        store.SetInt(keys::MonsterCaught(n), 0);
         alreadyCaught[n] = false;
     }
 }
@@ -223,14 +221,14 @@ void GameManager::ResetDex() {
 void GameManager::PopulateDex() {
     const Store& store = *Services::Get().store;
     for (int n = 0; n < kCaughtRecordSize; ++n)
-        alreadyCaught[n] = store.GetInt(keys::IndexedKey(keys::kMonsterCaught, n), 0) != 0;
+        alreadyCaught[n] = store.GetInt(keys::MonsterCaught(n), 0) != 0;
 }
 
 bool GameManager::SeeIfItFirstTime(int index) {
     assert(index >= 0 && index < kCaughtRecordSize);
     if (alreadyCaught[index])
         return false;
-    Services::Get().store->SetInt(keys::IndexedKey(keys::kMonsterCaught, index), 1);
+    Services::Get().store->SetInt(keys::MonsterCaught(index), 1);
     if (MonsterpediaController::instance)
         MonsterpediaController::instance->UnlockCharacter(index, true);
     if (GameObject* button = monsterpediaButton.Get())
@@ -259,7 +257,7 @@ void GameManager::PopulateMap() {
         return;
     const Store& store = *Services::Get().store;
     for (int n = 1; n < root->ChildCount(); ++n) {
-        if (store.GetInt(PlotKey(n), 0) == 1)
+        if (store.GetInt(keys::Plot(n), 0) == 1)
             CreateUnlockedPlot(n);
         else if (n == 1)
             CreateLockedPlot(1);
@@ -280,11 +278,11 @@ void GameManager::OpenPaidPlots() {
             const GameObject* unlock = UnlockObject(*root->Child(n));
             const EmptyPlotController* seller =
                 unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr;
-            const std::string remaining = keys::IndexedKey(keys::kPlot, n, keys::kRemaining);
+            const std::string remaining = keys::PlotRemaining(n);
             const GameObject* markers = unlock ? unlock->Child(0) : nullptr;
             if (seller && seller->threshold > 0 && unlock->ActiveSelf() && markers && markers->ActiveSelf() &&
-                store.GetInt(PlotKey(n), 0) != 1 && store.HasKey(remaining) &&
-                store.GetInt(remaining, 1) <= 0) {
+                store.GetInt(keys::Plot(n), 0) != 1 && store.HasKey(remaining) &&
+                ReadSavedAmount(remaining, 1, seller->threshold, seller->threshold) == 0) {
                 CreateThePlot(n);
                 opened = true;
             }
@@ -298,9 +296,9 @@ void GameManager::ResetMap() {
         return;
     Store& store = *Services::Get().store;
     for (int n = 1; n < root->ChildCount(); ++n) {
-        store.SetInt(PlotKey(n), 0);
+        store.SetInt(keys::Plot(n), 0);
         if (const EmptyPlotController* seller = Seller(*root->Child(n)))
-            store.SetInt(keys::IndexedKey(keys::kPlot, n, keys::kRemaining), seller->threshold);
+            store.SetInt(keys::PlotRemaining(n), seller->threshold);
     }
 }
 
@@ -322,7 +320,7 @@ void GameManager::CreateUnlockedPlot(int index) {
 void GameManager::CreateLockedPlot(int index) {
     GameObject* plot = Plot(index);
     // A plot already bought stays open, whichever open plot names it.
-    if (!plot || Services::Get().store->GetInt(PlotKey(index), 0) == 1)
+    if (!plot || Services::Get().store->GetInt(keys::Plot(index), 0) == 1)
         return;
     ShowPlot(*plot, false);
     if (GameObject* unlock = UnlockObject(*plot)) {
@@ -350,7 +348,7 @@ void GameManager::CreateThePlot(int index) {
     GameObject* unlock = UnlockObject(*plot);
     if (unlock)
         unlock->SetActive(false);
-    Services::Get().store->SetInt(PlotKey(index), 1);
+    Services::Get().store->SetInt(keys::Plot(index), 1);
     if (const EmptyPlotController* seller = unlock ? unlock->GetBehaviour<EmptyPlotController>() : nullptr)
         for (const ObjectRef& area : seller->unlockAreas) {
             Services::Get().log.Info("Unlock!");

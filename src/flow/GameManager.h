@@ -22,6 +22,7 @@ public:
     ObjectRef hyperballPopUp;
     ObjectRef creaturesPopUp;
     ObjectRef monsterpedia;
+    ObjectRef completionPopUp;     // the end of the meadow's celebration; none in a scene without it
     ObjectRef monsterpediaButton;  // child 0 is the new-entry badge
     TemplateRef coinParticle;
     TemplateRef gainedCanvas;
@@ -63,6 +64,8 @@ public:
     void ActivateCreaturePopUp(int index);
     void DeactivateCreaturePopUp();
     void FinishCreaturePopUp();
+    void ActivateCompletionPopUp();
+    void DeactivateCompletionPopUp();
     void ActivateMonsterpedia();
     void DeactivateMonsterpedia();
     void ActivateCrops();
@@ -91,6 +94,9 @@ private:
     static void DescribeSelling(TypeBuilder<GameManager>& t);
     static void DescribePanels(TypeBuilder<GameManager>& t);
     Routine MakeIncCoins();
+    // The tutorial's step after a sale, and the count of sales.
+    void EndTheSale();
+    int Price(int kind) const;
     void ThrowCoin(int kind, bool real);
     void FinishHyperballPopUo();
     void DeactivateChildren();

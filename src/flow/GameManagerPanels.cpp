@@ -100,6 +100,8 @@ void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
         .Operation("FinishCreaturePopUp", &GameManager::FinishCreaturePopUp)
         .Operation(names::kActivateMonsterpedia, &GameManager::ActivateMonsterpedia)
         .Operation(names::kDeactivateMonsterpedia, &GameManager::DeactivateMonsterpedia)
+        .Operation("ActivateCompletionPopUp", &GameManager::ActivateCompletionPopUp)
+        .Operation(names::kDeactivateCompletionPopUp, &GameManager::DeactivateCompletionPopUp)
         .Operation("ActivateCrops", &GameManager::ActivateCrops)
         .Operation("ActivateCoins", &GameManager::ActivateCoins)
         .Rule("pop-up panels",
@@ -108,6 +110,9 @@ void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
                                               std::pair{&g.creaturesPopUp, "creaturesPopUp"},
                                               std::pair{&g.monsterpedia, "monsterpedia"}})
                       if (std::string fault = PopUpRule(*popUp, field); !fault.empty())
+                          return fault;
+                  if (g.completionPopUp)
+                      if (std::string fault = PopUpRule(g.completionPopUp, "completionPopUp"); !fault.empty())
                           return fault;
                   const GameObject* entries = ChildOf(g.creaturesPopUp, kPopUpPanel)->Child(kKindEntries);
                   if (!entries || entries->ChildCount() < names::kKinds)
@@ -164,6 +169,18 @@ void GameManager::DeactivateCreaturePopUp() {
 
 void GameManager::FinishCreaturePopUp() {
     Shut(creaturesPopUp);
+}
+
+void GameManager::ActivateCompletionPopUp() {
+    GameObject* popUp = completionPopUp.Get();
+    if (!popUp)
+        return;
+    popUp->SetActive(true);
+    Open(popUp->Child(kPopUpBackdrop), popUp->Child(kPopUpPanel), kPopUpDuration);
+}
+
+void GameManager::DeactivateCompletionPopUp() {
+    Close(completionPopUp, kPopUpDuration, Object(), [this] { Shut(completionPopUp); });
 }
 
 void GameManager::ActivateMonsterpedia() {

@@ -1,6 +1,8 @@
 // GameManager: selling the carried monsters at the selling area, one burst of coins per monster.
+#include <cassert>
 #include <string>
 
+#include "economy/CoinNumberController.h"
 #include "economy/CoinParticleController.h"
 #include "economy/CropCountersController.h"
 #include "flow/GameManager.h"
@@ -20,6 +22,12 @@ constexpr float kAngleTo = 225;
 constexpr float kThrowForward = 5;
 constexpr float kThrowUp = 1;
 constexpr double kBetweenMonsters = 0.1;
+bool CarriesAny(const CropCountersController& crops) {
+    for (const int count : crops.cropsValue)
+        if (count > 0)
+            return true;
+    return false;
+}
 }  // namespace
 
 void GameManager::DescribeSelling(TypeBuilder<GameManager>& t) {
@@ -52,6 +60,7 @@ void GameManager::StopSellingAllTheMonsters() {
 
 Routine GameManager::MakeIncCoins() {
     CropCountersController* crops = CropCountersController::instance;
+    bool ended = false;
     if (crops) {
         Random& random = Services::Get().random;
         // The cells never change once built, so walking them while the counts change is safe.
@@ -62,9 +71,16 @@ Routine GameManager::MakeIncCoins() {
                 // Only what is still carried is sold: a count never goes below 0.
                 if (crops->cropsValue[kind] < 1)
                     break;
-                // Counted off before its paying coin is thrown, so a leave in the middle of a
-                // burst cannot pay for a monster that is still carried.
+                // Counted off and its price banked in one frame, before its paying coin is thrown:
+                // a stop at any moment keeps either the monster or its price, never neither.
                 crops->IncrementCrop(kind, -1);
+                if (CoinNumberController* counter = CoinNumberController::instance)
+                    counter->BankCoins(Price(kind));
+                // The last monster counted off ends the sale, even if the player leaves during its burst.
+                if (!ended && !CarriesAny(*crops)) {
+                    EndTheSale();
+                    ended = true;
+                }
                 const int coins = random.Range(kFewestCoins, kMostCoinsBound);
                 for (int j = 0; j < coins; ++j) {
                     ThrowCoin(kind, j == 0);
@@ -74,9 +90,19 @@ Routine GameManager::MakeIncCoins() {
             }
         }
     }
+    if (!ended)
+        EndTheSale();
+    co_await Wait{kBetweenMonsters};
+}
+
+void GameManager::EndTheSale() {
     AdvanceTutorial(TutorialEvent::SaleEnded);
     ++timesSold;
-    co_await Wait{kBetweenMonsters};
+}
+
+int GameManager::Price(int kind) const {
+    assert(!dB || (kind >= 0 && kind < static_cast<int>(dB->monsterPrices.size())));
+    return dB ? dB->monsterPrices[kind] : 0;
 }
 
 void GameManager::ThrowCoin(int kind, bool real) {
@@ -87,7 +113,7 @@ void GameManager::ThrowCoin(int kind, bool real) {
     GameObject& coin =
         GetScene().Instantiate(coinParticle, spawner->Position(), QuatFromEuler({0, angle, 0}));
     if (CoinParticleController* particle = coin.GetBehaviour<CoinParticleController>()) {
-        particle->SetValue(dB ? dB->monsterPrices[kind] : 0);
+        particle->SetValue(Price(kind));
         if (!real)
             particle->SetReal(false);
     }

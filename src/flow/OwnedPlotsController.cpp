@@ -23,7 +23,7 @@ int OwnedPlotsController::CountOwnedPlots() {
     const int plots = map ? map->ChildCount() : 1;
     // Built once: this runs every frame, and the keys never change.
     for (int n = static_cast<int>(plotKeys.size()) + 1; n < plots; ++n)
-        plotKeys.push_back(keys::IndexedKey(keys::kPlot, n));
+        plotKeys.push_back(keys::Plot(n));
     const Store& store = *Services::Get().store;
     int owned = 1;
     for (int n = 1; n < plots; ++n)

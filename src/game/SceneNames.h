@@ -1,6 +1,20 @@
 // Every name the game's code and the scene must agree on: tags, layers, animator triggers, clips,
 // operations called by name, object names, and the child paths the code walks. The scene rules
 // check the scene against these same constants, so a renamed object is found at load.
+//
+// [SECTION] tags
+// [SECTION] layers (by name, and the two the code uses by number)
+// [SECTION] animator triggers
+// [SECTION] clips played by name
+// [SECTION] operations called by name after a delay, or bound to buttons
+// [SECTION] object names
+// [SECTION] child paths under GameManager.map
+// [SECTION] children of a plot (map child 1 on)
+// [SECTION] where the bot finds a plot's field
+// [SECTION] children of a monster field (a spawner)
+// [SECTION] children of a capture ball, a monster, the capture panel and the missing-ball notice
+// [SECTION] the capture ring, the companion and the allies' door
+// [SECTION] selling, the area triggers and the pop-up panels
 #pragma once
 
 #include <array>
@@ -17,20 +31,20 @@ inline constexpr std::string_view kMonsterTemplatePrefix = "Monster ";
 inline constexpr std::string_view kBallTemplatePrefix = "Ball Lvl";
 inline constexpr int kBallLevels = 2;
 
-// --- tags ---
+// [SECTION] tags
 inline constexpr std::string_view kPlayerTag = "Player";
 inline constexpr std::string_view kMonsterTag = "Monster";
 inline constexpr std::string_view kSellingAreaTag = "SellingArea";
 inline constexpr std::string_view kBuyingAreasTag = "BuyingAreas";
 inline constexpr std::string_view kFloorTag = "Floor";
 
-// --- layers (by name, and the two the code uses by number) ---
+// [SECTION] layers (by name, and the two the code uses by number)
 inline constexpr std::string_view kFloorLayer = "Floor";
 inline constexpr std::string_view kPlayerLayer = "Player";
 inline constexpr int kDefaultLayer = 0;
 inline constexpr int kMonsterLayer = 6;
 
-// --- animator triggers ---
+// [SECTION] animator triggers
 inline constexpr std::string_view kMove = "Move";
 inline constexpr std::string_view kIdle = "Idle";
 inline constexpr std::string_view kCatch = "Catch";
@@ -41,12 +55,12 @@ inline constexpr std::string_view kAction = "Action";
 inline constexpr std::string_view kOpen = "Open";
 inline constexpr std::string_view kClose = "Close";
 
-// --- clips played by name ---
+// [SECTION] clips played by name
 inline constexpr std::string_view kRunLegacy = "RunLegacy";
 inline constexpr std::string_view kIdleLegacy = "IdleLegacy";
 inline constexpr std::string_view kJumpLegacy = "JumpLegacy";
 
-// --- operations called by name after a delay, or bound to buttons ---
+// [SECTION] operations called by name after a delay, or bound to buttons
 inline constexpr std::string_view kStartMovement = "StartMovement";
 inline constexpr std::string_view kIncBalls = "IncBalls";
 inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
@@ -57,13 +71,14 @@ inline constexpr std::string_view kFootstep = "Footstep";    // the walk clip's 
 // The pop-up panels' controls.
 inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
 inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";
+inline constexpr std::string_view kDeactivateCompletionPopUp = "DeactivateCompletionPopUp";
 inline constexpr std::string_view kActivateMonsterpedia = "ActivateMonsterpedia";
 inline constexpr std::string_view kDeactivateMonsterpedia = "DeactivateMonsterpedia";
 
-// --- object names ---
+// [SECTION] object names
 inline constexpr std::string_view kBridge = "Bridge";
 
-// --- child paths under GameManager.map ---
+// [SECTION] child paths under GameManager.map
 inline constexpr std::array kStartingField{0, 1, 0};
 inline constexpr std::array kSellingArea{0, 2, 4};
 inline constexpr std::array kBuyingArea{0, 3, 13};
@@ -71,19 +86,19 @@ inline constexpr std::array kPlot1Price{1, 4, 0, 0};
 inline constexpr std::array kPlot1Field{1, 2, 2};
 inline constexpr std::array kPlot1Bridge{1, 3};
 
-// --- children of a plot (map child 1 on) ---
+// [SECTION] children of a plot (map child 1 on)
 inline constexpr int kPlotContent = 3;    // children 0 to 2, shown while the plot is open
 inline constexpr int kPlotBridge = 3;     // the bridge, when the child there is named kBridge
 inline constexpr int kPlotUnlock = 3;     // the unlock object, one further behind a bridge
 inline constexpr int kUnlockMarkers = 0;  // child of the unlock object: its price markers
 inline constexpr int kMarkerLabel = 1;    // child of a price marker: its Text
 
-// --- where the bot finds a plot's field: child kPlotMeadow of a plot (map child 1 on), then its
-// child kMeadowField ---
+// [SECTION] where the bot finds a plot's field
+// Child kPlotMeadow of a plot (map child 1 on), then its child kMeadowField.
 inline constexpr int kPlotMeadow = 2;
 inline constexpr int kMeadowField = 2;
 
-// --- children of a monster field (a spawner) ---
+// [SECTION] children of a monster field (a spawner)
 inline constexpr int kWanderFrom = 0;  // its last child is one corner of the wander area
 inline constexpr int kFirstRow = 1;    // rows of grass 1 and 2
 inline constexpr int kRowsEnd = 3;
@@ -92,7 +107,7 @@ inline constexpr int kPatchesEnd = 5;
 inline constexpr int kWanderTo = 3;      // its first child is the other corner
 inline constexpr int kFirstMonster = 4;  // released monsters follow the rows
 
-// --- children of a capture ball, a monster, the capture panel and the missing-ball notice ---
+// [SECTION] children of a capture ball, a monster, the capture panel and the missing-ball notice
 inline constexpr int kBallLid = 0;        // swings open; the monster is drawn into it
 inline constexpr int kBallBase = 1;       // set level when the ball opens
 inline constexpr int kBallBack = 2;       // shown on the way back
@@ -100,13 +115,13 @@ inline constexpr int kMonsterBody = 0;    // its renderer turns white in the bal
 inline constexpr int kRightArea = 1;      // of the capture image's parent: the ring's hit arc
 inline constexpr int kCaptureButton = 0;  // of the panel; its child 0 is the tutorial hint
 
-// --- the capture ring, the companion and the allies' door ---
+// [SECTION] the capture ring, the companion and the allies' door
 inline constexpr int kRingArrow = 1;        // of the ring (the capture image's grandparent): the arrow pivot
 inline constexpr int kRingHint = 2;         // of the ring: the hint shown during the tutorial
 inline constexpr int kCompanionModel = 0;   // of the companion: its renderer and its own jump
 inline constexpr int kDoorFacingPoint = 4;  // of an allies' door: the point the allies face
 
-// --- selling, the area triggers and the pop-up panels ---
+// [SECTION] selling, the area triggers and the pop-up panels
 // From a selling area's parent: the stall's price display, which carries ShowerByProximity.
 inline constexpr std::array kPriceDisplayFromArea{0, 2};
 // Under the price display: the board at child 0, and the board's rows at its child 1.

@@ -1,3 +1,5 @@
+// [SECTION] wandering
+// [SECTION] the capture
 #include "monsters/CreatureController.h"
 
 #include <algorithm>
@@ -105,7 +107,7 @@ void CreatureController::SetTrigger(std::string_view trigger) {
         a->SetTrigger(std::string(trigger));
 }
 
-// --- wandering ---
+// [SECTION] wandering
 
 void CreatureController::BeginMonsterBehaviour() {
     walk.Kill();
@@ -166,7 +168,7 @@ void CreatureController::StartAction() {
     SetTrigger(names::kAction);
 }
 
-// --- the capture ---
+// [SECTION] the capture
 
 void CreatureController::StartBeingCaptured() {
     const MainCharacterController* hero = MainCharacterController::instance;
@@ -298,15 +300,12 @@ void CreatureController::TurnWhite() {
             mesh->SetMaterial(whiteMat);
 }
 
-void CreatureController::FinishCapture() {
-    finished = true;
-    MainCharacterController* hero = MainCharacterController::instance;
-    if (hero)
-        hero->CaptureMonster(myIndex);
-    HapticFeedback::HapticFeedbackAndroid();
-    if (hero)
-        if (Animator* cheer = hero->Object().GetBehaviour<Animator>())
-            cheer->SetTrigger(std::string(names::kHappy));
+void CreatureController::BankCatch() {
+    if (banked)
+        return;
+    banked = true;
+    if (MainCharacterController* hero = MainCharacterController::instance)
+        hero->BankMonster(myIndex);
     if (MonsterSpawner* spawner = MonsterSpawner::Of(Object()))
         spawner->DecCreaturesSpawned();
     GameManager* manager = GameManager::instance;
@@ -316,9 +315,23 @@ void CreatureController::FinishCapture() {
             if (GameObject* pointer = arrow->Object().Child(0))
                 pointer->SetActive(false);
         }
-    if (manager && manager->SeeIfItFirstTime(myIndex))
-        manager->ActivateCreaturePopUp(myIndex);
+    firstOfItsKind = manager && manager->SeeIfItFirstTime(myIndex);
     Services::Get().analytics->Send("Caught Monster Number " + std::to_string(myIndex));
+}
+
+void CreatureController::FinishCapture() {
+    finished = true;
+    BankCatch();  // a catch decided by a control of the scene, not by a throw
+    MainCharacterController* hero = MainCharacterController::instance;
+    if (hero)
+        hero->CaptureMonster(myIndex);
+    HapticFeedback::HapticFeedbackAndroid();
+    if (hero)
+        if (Animator* cheer = hero->Object().GetBehaviour<Animator>())
+            cheer->SetTrigger(std::string(names::kHappy));
+    if (firstOfItsKind)
+        if (GameManager* manager = GameManager::instance)
+            manager->ActivateCreaturePopUp(myIndex);
     KillTweens(Object());
     GetScene().Destroy(Object(), kDestroyAfter);
 }

@@ -40,12 +40,16 @@ public:
     void IncreaseMyCaptureChance();
     void TurnIndicatorOnOff(bool value);
     void CaptureMe();
+    // The catch is certain (its ball spent in this frame): everything it saves lands now, and the
+    // capture sequence's end shows it. Once per monster.
+    void BankCatch();
 
     // The wandering loop's first step; called by name from the scene's data.
     void BeginMonsterBehaviour();
     // Between CaptureMe and FinishCapture.
     bool BeingCaught() const { return capturing && !finished; }
     bool Caught() const { return finished; }
+    bool Banked() const { return banked; }
 
 private:
     Routine FinishFirstWalk();
@@ -68,6 +72,8 @@ private:
     ObjectRef ball;  // the ball this monster is drawn into, while the sequence runs
     bool capturing = false;
     bool finished = false;
+    bool banked = false;
+    bool firstOfItsKind = false;  // the banked catch was the first of its kind: the pop-up shows at the end
 };
 
 }  // namespace mm

@@ -18,6 +18,8 @@ public:
     int Count(std::string_view event) const;
     // Writes what was sent since the last flush to the sink; called at the end of a frame.
     virtual void Flush() {}
+    // Why events were lost on the way to the sink (a full disk), or empty when none were.
+    virtual std::string Problem() const { return {}; }
 
 protected:
     virtual void Record(std::string_view) {}

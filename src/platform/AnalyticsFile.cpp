@@ -1,7 +1,9 @@
 #include "platform/AnalyticsFile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -42,11 +44,22 @@ void AnalyticsFile::Record(std::string_view event) {
 void AnalyticsFile::Flush() {
     if (unwritten.empty() || !Initialized())
         return;
+    if (!sessionStarted) {
+        // A last line cut short (a full disk, a kill mid-write) must not swallow this session's first.
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (in && in.tellg() > 0) {
+            in.seekg(-1, std::ios::end);
+            if (in.get() != '\n')
+                unwritten.insert(unwritten.begin(), '\n');
+        }
+        sessionStarted = true;
+    }
     {
         std::ofstream out(path, std::ios::app | std::ios::binary);
         out << unwritten;
+        out.close();
         if (!out) {
-            Warn("cannot write " + path.string() + "; events are not kept");
+            Warn("cannot write " + path.string() + " (" + std::strerror(errno) + "); events are not kept");
             unwritten.clear();
             return;
         }
@@ -85,9 +98,10 @@ void AnalyticsFile::Rotate() {
 }
 
 void AnalyticsFile::Warn(const std::string& what) {
-    if (!warned)
-        log.Warning("analytics: " + what);
-    warned = true;
+    if (!problem.empty())
+        return;
+    problem = "analytics: " + what;
+    log.Warning(problem);
 }
 
 }  // namespace mm

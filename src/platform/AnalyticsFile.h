@@ -22,6 +22,7 @@ public:
     ~AnalyticsFile() override;
 
     void Flush() override;
+    std::string Problem() const override { return problem; }
     const std::string& Session() const { return session; }
 
 protected:
@@ -36,8 +37,9 @@ private:
     Log& log;
     size_t capBytes;
     std::string session;
-    std::string unwritten;  // lines recorded since the last flush
-    bool warned = false;
+    std::string unwritten;        // lines recorded since the last flush
+    std::string problem;          // the first failure, said once in the log
+    bool sessionStarted = false;  // the file checked for a cut last line
 };
 
 }  // namespace mm

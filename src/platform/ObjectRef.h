@@ -3,6 +3,7 @@
 // so every old reference reads as empty instead of dangling.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace mm {
@@ -24,7 +25,12 @@ public:
     ObjectRef(GameObject& object) : ObjectRef(&object) {}
 
     GameObject* Get() const;
-    GameObject* operator->() const { return Get(); }
+    // Only on a reference known to be live: an empty one is a programmer's mistake, caught here.
+    GameObject* operator->() const {
+        GameObject* object = Get();
+        assert(object && "the object is gone: test the reference before using it");
+        return object;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const ObjectRef& o) const { return scene == o.scene && id == o.id; }
 
@@ -45,7 +51,11 @@ public:
     Ref(T& b) : Ref(&b) {}
 
     T* Get() const { return object ? behaviour : nullptr; }
-    T* operator->() const { return Get(); }
+    T* operator->() const {
+        T* live = Get();
+        assert(live && "the behaviour is gone: test the reference before using it");
+        return live;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     const ObjectRef& Object() const { return object; }
 

@@ -1,3 +1,7 @@
+// [SECTION] the world's state
+// [SECTION] membership
+// [SECTION] stepping
+// [SECTION] the system
 #include "platform/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -187,7 +191,7 @@ struct LayerRay : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-// ---------------------------------------------------------------- the world's state
+// [SECTION] the world's state
 
 struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
@@ -314,7 +318,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     return true;
 }
 
-// ---------------------------------------------------------------- membership
+// [SECTION] membership
 
 void PhysicsWorld::Impl::Refresh(GameObject& o) {
     const bool inWorld = o.ActiveInHierarchy() && !o.IsDestroyed();
@@ -573,7 +577,7 @@ void PhysicsWorld::Impl::Place(PhysicsProxy& p) {
     }
 }
 
-// ---------------------------------------------------------------- stepping
+// [SECTION] stepping
 
 void PhysicsWorld::Impl::SubStep() {
     Sync();
@@ -731,7 +735,7 @@ void PhysicsWorld::Impl::Send(const Event& e) {
     }
 }
 
-// ---------------------------------------------------------------- the system
+// [SECTION] the system
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl(std::make_unique<Impl>(scene)) {}
 

@@ -1,3 +1,9 @@
+// [SECTION] objects
+// [SECTION] layers
+// [SECTION] templates and clones
+// [SECTION] life cycle
+// [SECTION] destruction
+// [SECTION] routines and delayed calls
 #include "platform/Scene.h"
 
 #include <algorithm>
@@ -32,7 +38,7 @@ Scene::~Scene() {
     routines.clear();
 }
 
-// ---------------------------------------------------------------- objects
+// [SECTION] objects
 
 GameObject& Scene::NewObject(std::string name, GameObject* parent, bool isTemplate) {
     uint32_t index;
@@ -118,7 +124,7 @@ void Scene::DetachFromParent(GameObject& o) {
     o.parent = ObjectRef();
 }
 
-// ---------------------------------------------------------------- layers
+// [SECTION] layers
 
 namespace {
 bool ValidLayer(int layer) {
@@ -175,7 +181,7 @@ bool Scene::LayersCollide(int a, int b) const {
     return ValidLayer(a) && ValidLayer(b) && (layerCollisions[a] >> b & 1u) != 0;
 }
 
-// ---------------------------------------------------------------- templates and clones
+// [SECTION] templates and clones
 
 GameObject& Scene::CloneTree(const GameObject& source, GameObject* parent,
                              std::unordered_map<uint32_t, GameObject*>& map) {
@@ -265,7 +271,7 @@ GameObject& Scene::Instantiate(const TemplateRef& source, GameObject* parent) {
     return clone;
 }
 
-// ---------------------------------------------------------------- life cycle
+// [SECTION] life cycle
 
 void Scene::BehaviourAttached(Behaviour& b) {
     // Behaviours added in play start their life at once; before Load, Load does it.
@@ -404,7 +410,7 @@ void Scene::RunSystems(Stage stage) {
         s->Step(*this);
 }
 
-// ---------------------------------------------------------------- destruction
+// [SECTION] destruction
 
 void Scene::Destroy(GameObject& object, float delay) {
     if (object.destroyed)
@@ -480,7 +486,7 @@ void Scene::DestroyTree(GameObject& root) {
     }
 }
 
-// ---------------------------------------------------------------- routines and delayed calls
+// [SECTION] routines and delayed calls
 
 RoutineHandle Scene::StartRoutine(Behaviour& owner, Routine routine) {
     if (!owner.owner->activeInHierarchy || owner.destroyed) {

@@ -21,4 +21,9 @@ Services& Services::Get() {
     return *current;
 }
 
+void Services::Flush() {
+    analytics->Flush();
+    store->Commit();
+}
+
 }  // namespace mm

@@ -24,6 +24,10 @@ public:
 
     static Services& Get();
 
+    // The end of a frame, and of the game: the frame's analytics events are written, then its save
+    // is committed, so a game killed in between never holds progress whose events are missing.
+    void Flush();
+
     Log log;
     Random random;
     Input input;

@@ -1,6 +1,9 @@
 #include "platform/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +44,52 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 using Changes = std::map<std::string, int32_t, std::less<>>;
+
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+    "excluded.value";
+
+// One game per save: an exclusive flock on the save file, held for the life of the store. The
+// kernel drops it when the process ends, however it ends, so a killed game leaves nothing behind
+// that would stop the next one. (Not SQLite's own locks: those last a transaction.)
+class SaveLock {
+public:
+    enum class Result { Held, InUse, NoFile };
+
+    SaveLock() = default;
+    SaveLock(SaveLock&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    SaveLock& operator=(SaveLock&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~SaveLock() {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // Creates the file (empty, which SQLite takes for a new database) when there is none.
+    Result Take(const std::filesystem::path& path) {
+#ifdef __EMSCRIPTEN__
+        (void)path;
+        return Result::Held;  // one page, one game
+#else
+        int opened = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (opened < 0)
+            opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0)
+            return Result::NoFile;
+        SaveLock taken;
+        taken.fd = opened;
+        if (flock(opened, LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? Result::InUse : Result::NoFile;
+        *this = std::move(taken);
+        return Result::Held;
+#endif
+    }
+
+private:
+    int fd = -1;
+};
 
 enum class Outcome { Opened, NotASave, CannotWrite };
 
@@ -136,31 +185,22 @@ Attempt LoadValues(Attempt a) {
     }
     if (code != SQLITE_DONE)
         return Failed(db, code, "cannot read the settings");
+    // Every write is an upsert on the key: a table without its key could never be saved to.
+    if (Prepare(db, kUpsert, code); code != SQLITE_OK)
+        return NotASave(std::string("its table of settings cannot be written: ") + sqlite3_errmsg(db));
     return a;
 }
 
-Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
-    Attempt a;
-    sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &raw,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    a.db.reset(raw);
-    if (code != SQLITE_OK)
-        return Failed(raw, code, "cannot open");
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    if (sqlite3_db_readonly(db, "main") == 1)
-        return Failed(nullptr, SQLITE_READONLY, "cannot write");
-    // Another running game may hold the file for a moment: wait for it while opening; once open, the
-    // writer tries again on its own.
-    sqlite3_busy_timeout(db, 2000);
-
+// Whether the open file is a save of ours that this game can read; `blank` when it is a new file.
+Attempt CheckIsOurs(Attempt a, const std::string& game, bool& blank) {
+    sqlite3* db = a.db.get();
+    int code;
     int64_t applicationId = 0, version = 0, objects = 0;
     if ((code = QueryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
         (code = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
         (code = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
         return Failed(db, code, "cannot read");
-    const bool blank = applicationId == 0 && version == 0 && objects == 0;
+    blank = applicationId == 0 && version == 0 && objects == 0;
     if (!blank && applicationId != kApplicationId)
         return NotASave(game.empty() ? "it is not a save of this game" : "it is not a " + game + " save");
     if (!blank && version > SqliteStore::kSchemaVersion)
@@ -174,6 +214,27 @@ Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
         return Failed(db, code, "cannot check");
     if (verdict != "ok")
         return NotASave("it is damaged (" + verdict + ")");
+    return a;
+}
+
+Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
+    Attempt a;
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    a.db.reset(raw);
+    if (code != SQLITE_OK)
+        return Failed(raw, code, "cannot open");
+    sqlite3_extended_result_codes(raw, 1);
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        return Failed(nullptr, SQLITE_READONLY, "cannot write");
+    // Another program may hold the file for a moment: wait for it while opening; once open, the
+    // writer tries again on its own.
+    sqlite3_busy_timeout(raw, 2000);
+    bool blank = false;
+    a = CheckIsOurs(std::move(a), game, blank);
+    if (a.outcome != Outcome::Opened)
+        return a;
 
     // The schema goes into the file itself, before the journal mode changes: a new save killed at once
     // must not leave an empty file with its schema only in the journal.
@@ -198,6 +259,33 @@ Attempt TryOpen(const std::filesystem::path& path, const std::string& game) {
     if ((code = Exec(a.db.get(), "PRAGMA synchronous = NORMAL")) != SQLITE_OK)
         return Failed(a.db.get(), code, "cannot set up");
     sqlite3_busy_timeout(a.db.get(), 0);
+    return a;
+}
+
+// A save that cannot be written (a read-only file or folder, a full disk): its values, read without
+// writing anything beside it. Failing that, the file alone, as it was last checkpointed.
+Attempt TryRead(const std::filesystem::path& path, const std::string& game) {
+    Attempt a;
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        std::string uri = "file:";
+        for (const char c : path.string())
+            uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+        uri += query;
+        sqlite3* raw = nullptr;
+        const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        a = {};
+        a.db.reset(raw);
+        if (code != SQLITE_OK) {
+            a = Failed(raw, code, "cannot open");
+            continue;
+        }
+        bool blank = false;
+        a = CheckIsOurs(std::move(a), game, blank);
+        if (a.outcome == Outcome::Opened && !blank)
+            a = LoadValues(std::move(a));
+        if (a.outcome == Outcome::Opened)
+            return a;
+    }
     return a;
 }
 
@@ -237,12 +325,11 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& aside, 
 // with; SQLite's automatic checkpoints, which sync the file, run here too.
 class SqliteStore::Writer {
 public:
-    Writer(Connection connection, Settings settings) : db(std::move(connection)) {
+    Writer(SaveLock saveLock, Connection connection, Settings settings)
+        : lock(std::move(saveLock)), db(std::move(connection)) {
         int code = SQLITE_OK;
         for (auto [statement, sql] : {std::pair{&begin, "BEGIN IMMEDIATE"},
-                                      {&upsert,
-                                       "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+                                      {&upsert, kUpsert},
                                       {&commit, "COMMIT"},
                                       {&rollback, "ROLLBACK"}})
             if (code == SQLITE_OK)
@@ -320,6 +407,9 @@ public:
 #endif
         return Idle();
     }
+
+    // The cause of the last refused write; only once the writer has finished.
+    const std::string& LastError() const { return message; }
 
     std::string TakeProblem() {
         std::lock_guard lock(mutex);
@@ -400,6 +490,7 @@ private:
             problem = "cannot write progress (" + message + "); still trying";
     }
 
+    SaveLock lock;  // released after the connection closes
     Connection db;
     Statement begin, upsert, commit, rollback;
     int code = SQLITE_OK;  // of the last failed write, with its message
@@ -423,9 +514,21 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
         error = path.string() + ": is a folder, not a save file";
         return {};
     }
-    auto inMemory = [&](const std::string& reason) {
+    auto inMemory = [&](const std::string& reason, const Changes& values = {}) {
         log.Warning("save " + path.string() + ": " + reason + "; progress will not be kept");
-        return Opened{std::make_unique<MemoryStore>(), false};
+        return Opened{std::make_unique<MemoryStore>(values), false};
+    };
+    // Progress that can be read is played on, even where it cannot be kept.
+    auto readOnly = [&](const std::string& reason) {
+        Attempt read = TryRead(path, settings.game);
+        if (read.outcome != Outcome::Opened)
+            return inMemory(reason);
+        read.db.reset();
+        return inMemory(reason + "; playing on the progress it holds", read.values);
+    };
+    auto inUse = [&] {
+        error = "save " + path.string() + ": another game is playing on it; close that one first";
+        return Opened{nullptr, false, true};
     };
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), failure);
@@ -435,7 +538,12 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
 
     Attempt a;
     const bool exists = std::filesystem::exists(path, failure);
-    if (exists && std::filesystem::file_size(path, failure) == 0 && !failure)
+    const bool empty = exists && std::filesystem::file_size(path, failure) == 0 && !failure;
+    // Before anything is read or moved: the file may be another running game's.
+    SaveLock lock;
+    if (lock.Take(path) == SaveLock::Result::InUse)
+        return inUse();
+    if (empty)
         a = NotASave("it is empty");
     else
         a = TryOpen(path, settings.game);
@@ -447,14 +555,17 @@ SqliteStore::Opened SqliteStore::Open(const std::filesystem::path& path, Log& lo
             return inMemory("unreadable as a save (" + a.reason + ") and " + reason);
         log.Warning("save " + path.string() + ": unreadable as a save (" + a.reason + "); moved it to " +
                     aside.string() + " and started a new game");
+        // The lock went aside with the file.
+        if (lock.Take(path) == SaveLock::Result::InUse)
+            return inUse();
         a = TryOpen(path, settings.game);
     }
     if (a.outcome != Outcome::Opened)
-        return inMemory(a.reason);
+        return readOnly(a.reason);
 
-    auto writer = std::make_unique<Writer>(std::move(a.db), settings);
+    auto writer = std::make_unique<Writer>(std::move(lock), std::move(a.db), settings);
     if (!writer->Started())
-        return inMemory(writer->TakeProblem());
+        return readOnly(writer->TakeProblem());
     auto store = std::make_unique<SqliteStore>(std::move(writer), log);
     for (auto& [key, value] : a.values)
         store->Preload(key, value);
@@ -468,7 +579,7 @@ SqliteStore::SqliteStore(std::unique_ptr<Writer> w, Log& l) : writer(std::move(w
 
 SqliteStore::~SqliteStore() {
     if (!writer->Finish())
-        log.Warning("save: the last progress could not be written");
+        log.Warning("save: the last progress could not be written (" + writer->LastError() + ")");
 }
 
 void SqliteStore::Persist(const std::map<std::string, int32_t, std::less<>>& changes) {

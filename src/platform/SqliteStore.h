@@ -29,12 +29,15 @@ public:
     struct Opened {
         std::unique_ptr<Store> store;  // empty only when `error` was set
         bool persistent = false;       // false: an in-memory store, progress is not kept
+        bool inUse = false;            // another running game holds the save; `error` says so
     };
 
     // Opens the save at `path`, creating it and its folder when absent. A file that is not a save of
     // ours (unreadable, damaged, foreign, from a newer game) is moved aside, never deleted, and a new
-    // save is started; a place that cannot be written gives an in-memory store. Each is one log line.
-    // Fails, with `error` set, only when `path` cannot be a save file at all (it names a folder).
+    // save is started; a save that cannot be written gives an in-memory store holding what could be
+    // read of it. Each is one log line. The save stays locked to this store while it lives. Fails,
+    // with `error` set, when `path` cannot be a save file at all (it names a folder) or another
+    // running game holds it (`inUse`).
     static Opened Open(const std::filesystem::path& path, Log& log, std::string& error, Settings settings);
     static Opened Open(const std::filesystem::path& path, Log& log, std::string& error) {
         return Open(path, log, error, Settings{});

@@ -39,6 +39,11 @@ private:
 // Keeps everything in memory: for tests, and for a save folder that cannot be written.
 class MemoryStore : public Store {
 public:
+    explicit MemoryStore(const std::map<std::string, int32_t, std::less<>>& values = {}) {
+        for (const auto& [key, value] : values)
+            Preload(key, value);
+    }
+
     int commits = 0;
 
 protected:

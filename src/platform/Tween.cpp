@@ -1,3 +1,5 @@
+// [SECTION] the handle
+// [SECTION] creation
 #include "platform/Tween.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 
 namespace mm {
 
-// ---------------------------------------------------------------- the handle
+// [SECTION] the handle
 
 TweenState* Tween::State() const {
     return system ? system->Find(slot, generation) : nullptr;
@@ -85,7 +87,7 @@ void Tween::Kill(bool complete) const {
         system->Kill(slot, generation, complete);
 }
 
-// ---------------------------------------------------------------- creation
+// [SECTION] creation
 
 namespace {
 

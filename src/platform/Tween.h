@@ -9,6 +9,12 @@
 // (creation, start, frame, physics event, routine, delayed call, tween callback, UI press), whose
 // callbacks, as a rule, it calls. One that must finish without its creator says so with
 // OutliveCreator().
+//
+// [SECTION] moves (no rounding to whole units)
+// [SECTION] local scale
+// [SECTION] rotation
+// [SECTION] punches and shakes: they swing about the start value and end exactly on it
+// [SECTION] values through a getter and a setter, owned by the object given, whoever starts them
 #pragma once
 
 #include <cstdint>
@@ -62,7 +68,7 @@ private:
     uint32_t generation = 0;
 };
 
-// --- moves (no rounding to whole units) ---
+// [SECTION] moves (no rounding to whole units)
 Tween TweenMove(GameObject& target, Vec3 to, float duration);
 Tween TweenMove(GameObject& target, Axis axis, float to, float duration);
 Tween TweenLocalMove(GameObject& target, Vec3 to, float duration);
@@ -70,12 +76,12 @@ Tween TweenLocalMove(GameObject& target, Axis axis, float to, float duration);
 // Hops to a world position, `jumps` times, each rising `height` above the straight path.
 Tween TweenJump(GameObject& target, Vec3 to, float height, int jumps, float duration);
 
-// --- local scale ---
+// [SECTION] local scale
 Tween TweenScale(GameObject& target, Vec3 to, float duration);
 Tween TweenScale(GameObject& target, float to, float duration);
 Tween TweenScale(GameObject& target, Axis axis, float to, float duration);
 
-// --- rotation ---
+// [SECTION] rotation
 // To world Euler angles (degrees), the shortest way.
 Tween TweenRotate(GameObject& target, Vec3 eulerDegrees, float duration);
 // Adds a turn about an axis of the world or of the object; a full turn (360) spins once.
@@ -83,7 +89,7 @@ Tween TweenRotateBy(GameObject& target, Vec3 axis, float degrees, float duration
 // Turns the forward axis toward a world point.
 Tween TweenLookAt(GameObject& target, Vec3 point, float duration, Vec3 up = kUp);
 
-// --- punches and shakes: they swing about the start value and end exactly on it ---
+// [SECTION] punches and shakes: they swing about the start value and end exactly on it
 // `vibrato` swings per second (at least 2 in all), the swing back limited to amount × elasticity.
 Tween TweenPunchPosition(GameObject& target, Vec3 amount, float duration, int vibrato = 10,
                          float elasticity = 1);
@@ -97,7 +103,7 @@ Tween TweenPunchScale(GameObject& target, Vec3 amount, float duration, int vibra
 Tween TweenShakeRotation(GameObject& target, float duration, Vec3 strength, int vibrato = 10,
                          float randomness = 90, bool fadeOut = true);
 
-// --- values through a getter and a setter, owned by the object given, whoever starts them ---
+// [SECTION] values through a getter and a setter, owned by the object given, whoever starts them
 // In-between integers are rounded to the nearest whole number.
 Tween TweenInt(GameObject& owner, std::function<int()> get, std::function<void(int)> set, int to,
                float duration);

@@ -1,3 +1,6 @@
+// [SECTION] handles
+// [SECTION] the frame
+// [SECTION] values
 #include "platform/Tweens.h"
 
 #include <algorithm>
@@ -74,7 +77,7 @@ Tweens::Tweens(uint64_t seed) : random(seed) {}
 
 Tweens::~Tweens() = default;
 
-// ---------------------------------------------------------------- handles
+// [SECTION] handles
 
 Tween Tweens::Add(Scene& scene, TweenState state) {
     uint32_t slot;
@@ -165,7 +168,7 @@ int Tweens::KillAll(const ObjectRef& target, bool complete) {
     return killed;
 }
 
-// ---------------------------------------------------------------- the frame
+// [SECTION] the frame
 
 void Tweens::Step(Scene& scene) {
     const double now = scene.Time();
@@ -259,7 +262,7 @@ void Tweens::Compact() {
     tweens.erase(tweens.begin() + static_cast<std::ptrdiff_t>(kept), tweens.end());
 }
 
-// ---------------------------------------------------------------- values
+// [SECTION] values
 
 void Tweens::Begin(size_t index, GameObject& target) {
     TweenState& t = tweens[index];

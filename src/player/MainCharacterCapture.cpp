@@ -107,9 +107,10 @@ void MainCharacterController::DescribeCapture(TypeBuilder<MainCharacterControlle
 }
 
 void MainCharacterController::StartCatchPhase() {
-    // "Idle" cuts a throw clip that has not let go of its ball yet: that throw is off, or the
-    // character would wait for a release that never comes and stand frozen for good.
-    throwingBall = false;
+    // A monster bursting out while a capture runs waits for it (StartTheCapture): the character
+    // already stands, and "Idle" would cut the throw clip before it lets go of its ball.
+    if (Capturing())
+        return;
     if (anim)
         anim->SetTrigger(std::string(names::kIdle));
     if (rb)
@@ -117,6 +118,11 @@ void MainCharacterController::StartCatchPhase() {
 }
 
 void MainCharacterController::StartTheCapture(GameObject& monster) {
+    // Offering it now would take the place of the monster under capture, ball and all.
+    if (Capturing()) {
+        waitingMonsters.emplace_back(monster);
+        return;
+    }
     alreadyMoving = false;
     if (GameObject* previous = currentMonster.Get(); previous && previous != &monster)
         RunFromMonsterInstant(*previous);
@@ -174,6 +180,7 @@ void MainCharacterController::TryCaptureMonster() {
         if (throwingBall)
             return;
         throwingBall = true;
+        StandStill();
         if (GameObject* panel = buttons.Get())
             panel->SetActive(false);
         if (anim)
@@ -221,12 +228,21 @@ void MainCharacterController::ThrowBall() {
         throwingBall = false;
         return;
     }
-    DecrementBall();
     const GameObject* target = creature->endPoint.Get();
     const Vec3 end = target ? target->Position() : monster->Position();
     catchingHyperMonster = true;
     throwingBall = false;
     creature->SetBallIndex(ballIndex);
+    if (captureMode == CaptureMode::Throw) {
+        // Every throw catches: the ball's spending and the catch are saved together, now, and the
+        // catch is shown when the ball comes back.
+        DecrementBall();
+        creature->BankCatch();
+    } else if (BallStock* stock = StockOf(ballIndex)) {
+        // The ring decides; until then the ball stays saved.
+        stock->Hold(Object());
+        heldBall = ballIndex;
+    }
     const Vec3 start = hand->Position();
     GameObject& ball = GetScene().Instantiate(hyperBalls[ballIndex], start, kNoRotation);
     Services::Get().sound->Play(cues::kThrow);
@@ -235,6 +251,14 @@ void MainCharacterController::ThrowBall() {
         flight->StartBezier(ball, start, middle, end, kFlight);
     ballTarget = *monster;
     StartRoutine(StartCatchingMonsterRoutine(ObjectRef(ball), ObjectRef(monster)));
+}
+
+BallStock* MainCharacterController::StockOf(int index) {
+    if (index == kLevel1)
+        return HyperballController::instance ? &HyperballController::instance->Stock() : nullptr;
+    if (index == kLevel2)
+        return Hyperball2Controller::instance ? &Hyperball2Controller::instance->Stock() : nullptr;
+    return nullptr;
 }
 
 void MainCharacterController::DecrementBall() {
@@ -252,18 +276,26 @@ Routine MainCharacterController::StartCatchingMonsterRoutine(ObjectRef ball, Obj
         GetScene().Destroy(*thrown, static_cast<float>(kBallLeft));
     HapticFeedback::HapticFeedbackAndroid();
     // The monster the ball was thrown at; if it is gone, the frame step ends the capture.
-    if (CreatureController* creature = Creature(monster); creature && !StartRing(creature->Object()))
+    if (CreatureController* creature = Creature(monster); creature && !StartRing(creature->Object())) {
+        if (heldBall >= 0)
+            RingCaught(*creature);  // a ring mode, and a monster without a ring: caught as thrown
         creature->CaptureMe();
+    }
+}
+
+void MainCharacterController::BankMonster(int index) {
+    if (InTutorial())
+        GameManager::instance->IncMonsters();
+    if (CropCountersController* counters = CropCountersController::instance)
+        counters->BankCrop(index);
 }
 
 void MainCharacterController::CaptureMonster(int index) {
-    if (InTutorial())
-        GameManager::instance->IncMonsters();
     if (CreatureController* creature = Creature(currentMonster))
         creature->TurnIndicatorOnOff(false);
     CropCountersController* counters = CropCountersController::instance;
     if (counters)
-        counters->IncrementCrop(index, 1);
+        counters->ShowBankedCrop(index);
 
     // The gained picture; walking resumes when it has reached the counter, or at once without one.
     bool gained = false;
@@ -281,6 +313,7 @@ void MainCharacterController::CaptureMonster(int index) {
             if (index >= 0 && index < static_cast<int>(controller->monsters.size()))
                 SetImageSprite(effect.Child(0), controller->monsters[index]);
             StartRoutine(controller->CompleteEndVFX());
+            capturePicture = effect;
             gained = true;
         } else {
             GetScene().Destroy(effect);
@@ -314,6 +347,37 @@ void MainCharacterController::CheerText() {
 
 void MainCharacterController::StopCatching() {
     catchingHyperMonster = false;
+    capturePicture = {};
+    OfferWaitingMonster();
+}
+
+void MainCharacterController::StopCatching(const GameObject& picture) {
+    if (capturePicture.Get() == &picture)
+        StopCatching();
+}
+
+void MainCharacterController::OfferWaitingMonster() {
+    std::vector<ObjectRef> waiting;
+    waiting.swap(waitingMonsters);
+    bool offered = false;
+    for (const ObjectRef& ref : waiting) {
+        GameObject* monster = ref.Get();
+        if (!monster)
+            continue;
+        const bool inReach = glm::distance(monster->Position(), Object().Position()) <= kEscapeDistance;
+        if (!offered && inReach && !Capturing()) {
+            StartTheCapture(*monster);
+            offered = true;
+        } else {
+            RunFromMonsterInstant(*monster);
+        }
+    }
+}
+
+void MainCharacterController::StandStill() {
+    alreadyMoving = false;
+    if (rb)
+        rb->SetVelocity({0, 0, 0});
 }
 
 void MainCharacterController::TryToThrowTheBall(int index) {
@@ -329,6 +393,7 @@ void MainCharacterController::TryToThrowTheBall(int index) {
         if (GameObject* panel = buttons.Get())
             panel->SetActive(false);
         throwingBall = true;
+        StandStill();
         TurnToward(*monster).OnComplete([this] {
             if (anim)
                 anim->SetTrigger(std::string(names::kCatch));

@@ -101,6 +101,7 @@ void MainCharacterController::OnFrame() {
     // capture, so end it here.
     if (catchingHyperMonster && !ballTarget.Get() && ballTarget.GetScene()) {
         ballTarget = {};
+        ReturnHeldBall();
         StopCatching();
     }
     if (catchingHyperMonster || throwingBall)
@@ -165,10 +166,13 @@ void MainCharacterController::Footstep() {
 
 void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
-    if (!monster)
+    // A monster with a ball thrown at it is caught; it cannot get away.
+    if (!monster || Capturing())
         return;
-    TweenScale(*monster, 0, 0.25f).OnComplete([this] { FinishRunning(); });
+    TweenScale(*monster, 0, 0.25f).OnComplete([this, ref = ObjectRef(*monster)] { FinishRunning(ref); });
     Services::Get().sound->Play(cues::kEscape);
+    // No longer offered: the shrink runs once, and a press or a new offer leaves it alone.
+    currentMonster = {};
     if (GameObject* panel = buttons.Get())
         panel->SetActive(false);
     SpawnPuff(monster->Position());
@@ -176,15 +180,15 @@ void MainCharacterController::RunFromMonster() {
         RestingFraming();
 }
 
-void MainCharacterController::FinishRunning() {
-    if (GameObject* monster = currentMonster.Get()) {
-        KillTweens(*monster);
-        GetScene().Destroy(*monster, 0.2f);
-        if (MonsterSpawner* spawner = MonsterSpawner::Of(*monster))
-            spawner->DecCreaturesSpawned();
-    }
-    currentMonster = {};
-    catchingHyperMonster = false;
+// The monster that walked off; by now another may be offered or under capture, and stays so.
+void MainCharacterController::FinishRunning(const ObjectRef& escaped) {
+    GameObject* monster = escaped.Get();
+    if (!monster)
+        return;
+    KillTweens(*monster);
+    GetScene().Destroy(*monster, 0.2f);
+    if (MonsterSpawner* spawner = MonsterSpawner::Of(*monster))
+        spawner->DecCreaturesSpawned();
 }
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {

@@ -16,6 +16,9 @@
 
 namespace mm {
 
+class BallStock;
+class CreatureController;
+
 class MainCharacterController : public BehaviourOf<MainCharacterController> {
 public:
     static inline MainCharacterController* instance = nullptr;
@@ -64,6 +67,9 @@ public:
     void OverallMovement();
     void RunFromMonster();
     void RunFromMonsterInstant(GameObject& monster);
+    // A ball is on its way or a capture is running: the character stays put and nothing new is
+    // offered.
+    bool Capturing() const { return throwingBall || catchingHyperMonster; }
     // Camera moves, only asked for when isCamera is set: close on a monster being offered, and back.
     void CaptureFraming();
     void RestingFraming();
@@ -74,8 +80,14 @@ public:
     void TryCaptureMonster();
     void ThrowBall();  // from the throw clip, at its release moment
     void Footstep();   // from the walk clip, as a foot comes down
+    // The saved part of a catch that is certain (the tutorial's count, the carried count), in the
+    // frame its ball is spent; CaptureMonster then shows it.
+    void BankMonster(int index);
     void CaptureMonster(int index);
     void StopCatching();
+    // The end of the capture whose gained picture this is; a picture of an earlier capture ends
+    // nothing.
+    void StopCatching(const GameObject& picture);
     void TryToThrowTheBall(int index);
 
     RigidBody* Body() const { return rb.Get(); }
@@ -85,7 +97,7 @@ private:
     static void DescribeCapture(TypeBuilder<MainCharacterController>& t);
     static void DescribeAreas(TypeBuilder<MainCharacterController>& t);
     Routine WalkingVFX();
-    void FinishRunning();
+    void FinishRunning(const ObjectRef& monster);
     void SpawnPuff(Vec3 position);
 
     bool CanThrowBall(int creatureIndex, bool checking);
@@ -95,6 +107,11 @@ private:
     void PopMissingNotice();
     Tween TurnToward(const GameObject& monster);
     void CheerText();
+    // At the end of a capture: the first monster that waited for it is offered if still within
+    // reach; the others (and one out of reach) leave as an escaped monster does.
+    void OfferWaitingMonster();
+    // The capture press: the character stops where it is, as lifting the thumb does.
+    void StandStill();
 
     Ref<RigidBody> rb;
     Ref<Animator> anim;
@@ -102,6 +119,10 @@ private:
     // The monster a released ball is on its way to or capturing, until its catch is counted: if it
     // is gone before that (replaced by another monster), the capture ends and walking resumes.
     ObjectRef ballTarget;
+    // Released while a capture ran; they wait for its end, not offered.
+    std::vector<ObjectRef> waitingMonsters;
+    // The gained picture of the capture being counted: its arrival ends the capture.
+    ObjectRef capturePicture;
 
     // --- the companion (MainCharacterFollower.cpp) ---
 public:
@@ -121,6 +142,9 @@ public:
     // In timing mode, a monster breaks free this long after the first tap that missed it.
     static constexpr double kBreakFreeAfter = 4;
 
+    // The stock of ball level `index`, or nullptr.
+    static BallStock* StockOf(int index);
+
 private:
     static void DescribeRing(TypeBuilder<MainCharacterController>& t);
     // In a ring mode, shows the monster's ring for the player's taps instead of catching at once;
@@ -128,9 +152,17 @@ private:
     bool StartRing(GameObject& monster);
     // One frame of a running ring: the player's tap, the catch, or the monster breaking free.
     void RingStep();
+    // The ring caught its monster: the held ball is spent and the catch saved, in this frame.
+    void RingCaught(CreatureController& creature);
+    // A capture ended without a catch: a held ball goes back to its stock (a stop before the ring
+    // decides has the same effect, since a held ball is still saved).
+    void ReturnHeldBall();
 
     ObjectRef ringMonster;  // the monster whose ring is running
     double firstMiss = -1;  // game time of the first missed tap on it; below 0 before one
+    double ringStart = 0;   // game time the ring began turning
+    int judgedTurn = -1;    // the turn of the needle whose tap was judged; later taps in it do not count
+    int heldBall = -1;      // the level index of the ball held for the ring, or -1
 };
 
 }  // namespace mm

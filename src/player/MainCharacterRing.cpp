@@ -1,7 +1,13 @@
 // The capture ring as a way to play: in timing or tap-to-fill mode the thrown ball does not catch at
 // once; the monster's ring shows over it, sized by the ball, and the player's taps decide the catch.
-// In timing mode a monster breaks free a few seconds after its first missed tap; the ball is spent.
+// In timing mode one tap is judged per turn of the needle, and a monster breaks free a few seconds
+// after its first missed tap; the ball is spent, except during the tutorial. The ball stays saved
+// until the ring decides.
+#include <cmath>
 #include <string>
+
+#include "economy/BallStock.h"
+#include "flow/GameManager.h"
 
 #include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
@@ -46,6 +52,8 @@ bool MainCharacterController::StartRing(GameObject& monster) {
     ring->PopulateAndCalculateMinMax();
     ringMonster = monster;
     firstMiss = -1;
+    ringStart = GetScene().Time();
+    judgedTurn = -1;
     return true;
 }
 
@@ -58,10 +66,15 @@ void MainCharacterController::RingStep() {
     }
     if (!ring->isFilled && Services::Get().input.PointerPressed()) {
         if (captureMode == CaptureMode::Timing) {
-            if (CreatureController* creature = monster->GetBehaviour<CreatureController>())
-                creature->IncreaseMyCaptureChance();
-            if (!ring->isFilled && firstMiss < 0)
-                firstMiss = GetScene().Time();
+            // Mashing would sweep the whole dial: a turn's first tap is its only one.
+            const double turns = ring->duration > 0 ? (GetScene().Time() - ringStart) / ring->duration : 0;
+            if (const int turn = static_cast<int>(std::floor(turns)); turn != judgedTurn) {
+                judgedTurn = turn;
+                if (CreatureController* creature = monster->GetBehaviour<CreatureController>())
+                    creature->IncreaseMyCaptureChance();
+                if (!ring->isFilled && firstMiss < 0)
+                    firstMiss = GetScene().Time();
+            }
         } else {
             ring->TryToCapture();
         }
@@ -71,6 +84,8 @@ void MainCharacterController::RingStep() {
         if (GameObject* root = RingRoot(*ring))
             root->SetActive(false);
         ringMonster = {};
+        if (CreatureController* creature = monster->GetBehaviour<CreatureController>())
+            RingCaught(*creature);
         return;
     }
     if (captureMode == CaptureMode::Timing && firstMiss >= 0 &&
@@ -79,10 +94,29 @@ void MainCharacterController::RingStep() {
         // capture's monster gone and lets the character walk again.
         ringMonster = {};
         currentMonster = {};
+        // A new player keeps the ball: three misses would leave the tutorial with none to go on.
+        if (GameManager::instance && GameManager::instance->AmITutorial())
+            ReturnHeldBall();
+        else if (BallStock* stock = StockOf(heldBall))
+            stock->SpendHeld();
+        heldBall = -1;
         RunFromMonsterInstant(*monster);
         if (isCamera)
             RestingFraming();
     }
+}
+
+void MainCharacterController::RingCaught(CreatureController& creature) {
+    if (BallStock* stock = StockOf(heldBall))
+        stock->SpendHeld();
+    heldBall = -1;
+    creature.BankCatch();
+}
+
+void MainCharacterController::ReturnHeldBall() {
+    if (BallStock* stock = StockOf(heldBall))
+        stock->ReturnHeld(Object());
+    heldBall = -1;
 }
 
 }  // namespace mm

@@ -220,7 +220,7 @@ TEST_P(BotPlaysOn, ToFivePlotsAndSixKinds) {
     for (const auto& [kind, n] : playOn["catchesByKind"].items())
         caught += n.get<int>();
     for (int kind = 0; kind < names::kKinds; ++kind)
-        carried += store.GetInt(keys::IndexedKey(keys::kMonster, kind), 0);
+        carried += store.GetInt(keys::Monster(kind), 0);
     EXPECT_EQ(caught, playOn["monstersSold"].get<int>() + carried);
     for (const auto& line : g.game->GetServices().log.Lines())
         EXPECT_NE(line.level, Log::Level::Warning) << line.text;

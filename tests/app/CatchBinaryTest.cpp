@@ -1,11 +1,14 @@
 // A catch through the game's binary alone: the dump tells where the grass shakes, a script walks
 // there and presses the capture button.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
@@ -26,11 +29,14 @@ nlohmann::json Play(const TempFolder& dir, const std::string& name, const std::s
     return nlohmann::json::parse(in);
 }
 
-TEST(CatchBinary, ANewPlayerWalksIntoTheShakingGrassAndCatchesItsMonster) {
-    TempFolder dir;
+// A script into `dir`/catch.txt that walks a new player into the first shaking patch and presses the
+// capture button once the monster is offered; the time of the press.
+double WriteCatchScript(const TempFolder& dir) {
     // The first patch of the starting field shakes 2 s after the start.
     const auto before = Play(dir, "look", "--frames 130");
-    ASSERT_EQ(before["shakingGrass"].size(), 1u) << before.dump(1);
+    EXPECT_EQ(before["shakingGrass"].size(), 1u) << before.dump(1);
+    if (before["shakingGrass"].empty())
+        return 0;
     const auto& patch = before["shakingGrass"][0];
     EXPECT_TRUE(patch["path"].get<std::string>().starts_with("Map/Start/Meadow/Field/Row ")) << patch;
     EXPECT_TRUE(before["monsters"].empty());
@@ -44,7 +50,12 @@ TEST(CatchBinary, ANewPlayerWalksIntoTheShakingGrassAndCatchesItsMonster) {
            << 2.2 + walk << " stick off\n"
            << 3.4 + walk << " button InGameUI/Buttons/Capture\n";
     std::ofstream(dir.path / "catch.txt") << script.str();
+    return 3.4 + walk;
+}
 
+TEST(CatchBinary, ANewPlayerWalksIntoTheShakingGrassAndCatchesItsMonster) {
+    TempFolder dir;
+    const double walk = WriteCatchScript(dir) - 3.4;
     const std::string play = "--script '" + (dir.path / "catch.txt").string() + "' ";
     const auto offered = Play(dir, "offered", play + "--frames " + std::to_string(int((3.3 + walk) * 60)));
     ASSERT_EQ(offered["monsters"].size(), 1u) << offered.dump(1);
@@ -64,6 +75,64 @@ TEST(CatchBinary, ANewPlayerWalksIntoTheShakingGrassAndCatchesItsMonster) {
     for (const auto& line : after["log"])
         EXPECT_NE(line["level"], "warning") << line;
     EXPECT_EQ(ReadSettings(dir.path / "caught" / "save.db").at("Monster0"), 1) << "and saved";
+}
+
+// The game stopped at every frame from the capture press until the catch is shown, cleanly (as
+// Esc, closing the window or SIGTERM do) and with SIGKILL: the save holds the ball or the catch,
+// never neither, and a catch always with its book entry.
+TEST(CatchBinary, ACaptureStoppedAtAnyFrameKeepsItsBallOrItsCatch) {
+    TempFolder dir;
+    const double press = WriteCatchScript(dir);
+    const std::string script = (dir.path / "catch.txt").string();
+    const int first = static_cast<int>(press * 60);
+    const int last = first + 100;  // the catch is shown by then
+    constexpr int kSideBySide = 8;
+    struct Stop {
+        int frame;
+        bool killed;
+        std::filesystem::path save;
+        std::unique_ptr<RunningGame> game;
+    };
+    std::vector<Stop> stops;
+    for (int frame = first; frame <= last; ++frame)
+        for (const bool killed : {false, true})
+            stops.push_back({frame, killed,
+                             dir.path / (std::to_string(frame) + (killed ? "k" : "c")) / "save.db", nullptr});
+    for (size_t from = 0; from < stops.size(); from += kSideBySide) {
+        const size_t to = std::min(stops.size(), from + kSideBySide);
+        for (size_t i = from; i < to; ++i) {
+            Stop& s = stops[i];
+            std::filesystem::create_directories(s.save.parent_path());
+            const std::string common =
+                "--headless --seed 3 --save '" + s.save.string() + "' --script '" + script + "' ";
+            s.game = std::make_unique<RunningGame>(
+                common + (s.killed ? "--frames 100000 --announce-frame " + std::to_string(s.frame)
+                                   : "--frames " + std::to_string(s.frame)));
+        }
+        for (size_t i = from; i < to; ++i) {
+            Stop& s = stops[i];
+            const std::string said = "frame " + std::to_string(s.frame) + " done";
+            if (s.killed) {
+                EXPECT_TRUE(s.game->WaitForLine(said)) << s.game->output;
+                s.game->Stop(SIGKILL);
+            } else {
+                EXPECT_FALSE(s.game->WaitForLine(said)) << "runs to its end";
+                EXPECT_EQ(s.game->Stop(0), 0) << s.game->output;
+            }
+            s.game.reset();
+            const auto saved = ReadSettings(s.save);
+            const auto get = [&saved](const std::string& key, int64_t otherwise) {
+                const auto it = saved.find(key);
+                return it == saved.end() ? otherwise : it->second;
+            };
+            const int64_t balls = get("HyperballLvl1", 3), caught = get("Monster0", 0);
+            const std::string where =
+                (s.killed ? "killed after frame " : "stopped at frame ") + std::to_string(s.frame);
+            EXPECT_EQ(balls + caught, 3) << where << ": " << balls << " balls, " << caught << " caught";
+            EXPECT_TRUE(caught == 0 || caught == 1) << where;
+            EXPECT_EQ(get("MonsterCaught0", 0), caught) << where << ": the book entry with the catch";
+        }
+    }
 }
 
 // Content the tutorial cannot do without is refused at load, with the rule named.

@@ -1,12 +1,12 @@
 // Random thumbs on the shipped game: presses anywhere and on the buttons that show, drags, releases
-// at random moments, the stick, the screen changing size. They take turns with the bot, so they land
-// in the middle of captures, sales and payments too. Every frame the store must hold a
-// state the game could have had, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames per
-// seed for a long run (tools/long-runs fuzz).
+// at random moments, keys held down (W A S D, arrows) while pressing, the screen changing size. They
+// take turns with the bot, so they land in the middle of captures, sales and payments too. Every
+// frame the store must hold a state the game could have had, every ball given must be held or
+// caught, every field within its limit, and the log must end with no warning. MM_FUZZ_FRAMES sets the frames
+// per seed for a long run (tools/long-runs fuzz).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -15,9 +15,12 @@
 #include "platform/Button.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
+#include "support/BallLedger.h"
 #include "support/CrashHarness.h"
+#include "support/FieldLimits.h"
 #include "support/GameProcess.h"
 #include "support/SaveInvariants.h"
+#include "support/SceneWalk.h"
 
 namespace mm::test {
 namespace {
@@ -33,9 +36,12 @@ public:
             input.SetScreenSize(kScreens[random.Range(0, 6)]);
         }
         const Vec2 screen = input.ScreenSize();
-        if (random.Range(0, 300) == 0)
-            input.SetStick(random.Range(0, 2) ? std::optional<Vec2>()
-                                              : Vec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)));
+        // Keys held as the desktop and the browser hold them: each of W/S and A/D up, down or
+        // neither, for a while, presses going on meanwhile.
+        if (random.Range(0, 90) == 0) {
+            const Vec2 keys(static_cast<float>(random.Range(-1, 2)), static_cast<float>(random.Range(-1, 2)));
+            input.SetStick(keys == Vec2(0) ? std::optional<Vec2>() : glm::normalize(keys));
+        }
         if (!down && random.Range(0, 12) == 0) {
             down = true;
             at = random.Range(0, 3) == 0 ? AButton(scene)
@@ -55,19 +61,14 @@ private:
     // The middle of a button that shows, or anywhere when none does.
     Vec2 AButton(Scene& scene) {
         std::vector<Vec2> shown;
-        std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
+        WalkScene(scene, [&](const GameObject& o) {
             if (!o.ActiveInHierarchy())
-                return;
+                return false;
             if (const auto* rect = o.GetBehaviour<RectTransform>();
                 rect && o.GetBehaviour<Button>() && rect->OnScreen())
                 shown.push_back(rect->ScreenRect().Center());
-            for (const ObjectRef& c : o.Children())
-                if (const GameObject* child = c.Get())
-                    visit(*child);
-        };
-        for (const ObjectRef& r : scene.Roots())
-            if (const GameObject* root = r.Get())
-                visit(*root);
+            return true;
+        });
         if (shown.empty())
             return Vec2(0);
         return shown[random.Range(0, static_cast<int>(shown.size()))];
@@ -104,14 +105,17 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
     Scene& scene = game.GetScene();
     Services& services = game.GetServices();
-    SaveInvariants invariants(scene, database.monsterPrices, 0);
+    Settings was = AsSettings(services.store->All());
+    SaveInvariants invariants(scene, database.monsterPrices, was);
+    BallLedger balls(seed % 2 == 0 ? BallsIn(ReadSettings(save)) : HyperballController::kStockWhenNew);
     RandomThumb thumb(seed);
     Bot bot;
     Random turns(seed);
     bool thumbsTurn = false;
     int64_t turnEnds = 0;
-    // The catches of the returning player's earlier launches, then this one's.
-    CatchCounts caught = CountCatchesInFile(dir.path / "analytics.jsonl");
+    // The catches of the returning player's earlier launches, then what this one is seen to do.
+    Ledger seen;
+    seen.caught = CountCatchesInFile(dir.path / "analytics.jsonl");
     size_t counted = 0;
     const int64_t frames = FramesPerSeed(8000);
     for (int64_t frame = 1; frame <= frames; ++frame) {
@@ -125,18 +129,18 @@ TEST_P(Fuzz, RandomInputKeepsTheSaveSoundEveryFrame) {
             bot.Apply(scene.Time() + kFixedStep, services.input, scene);
         game.Step(kFixedStep);
         const auto& events = services.analytics->Events();
-        const CatchCounts fresh =
-            CountCatches(std::vector<std::string>(events.begin() + counted, events.end()));
+        Settings now = AsSettings(services.store->All());
+        seen.See(was, now, std::vector<std::string>(events.begin() + counted, events.end()));
         counted = events.size();
-        for (int kind = 0; kind < names::kKinds; ++kind)
-            caught[kind] += fresh[kind];
-        const std::string wrong = invariants.Check(AsSettings(services.store->All()), caught);
+        balls.Count(events);
+        const std::string wrong = invariants.Check(now, seen) + balls.Check(now) + FieldLimitFaults(scene);
         ASSERT_EQ(wrong, "") << "seed " << seed << ", frame " << frame;
+        was = std::move(now);
     }
     for (const auto& line : services.log.Lines())
         EXPECT_NE(line.level, Log::Level::Warning) << line.text;
     int64_t kinds = 0;
-    for (const int64_t n : caught)
+    for (const int64_t n : seen.caught)
         kinds += n > 0;
     std::cout << "seed " << seed << ": " << frames << " frames, " << services.analytics->Events().size()
               << " events, " << kinds << " kinds caught, " << services.store->GetInt("Coins", 0)

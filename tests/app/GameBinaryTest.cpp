@@ -128,13 +128,13 @@ TEST(GameBinary, ScreenshotOptionsAreChecked) {
         auto run = RunGame(arguments + save);
         EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
     }
+    // Found before the first frame, with or without a screen.
     auto run =
         RunGame("--frames 1 --screenshot '" + (dir.path / "missing" / "shot.png").string() + "'" + save);
-    if (run.output.find("no GL context") == std::string::npos &&
-        run.output.find("cannot take") == std::string::npos) {
-        EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find("cannot write the screenshot"), std::string::npos) << run.output;
-    }
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("--screenshot: no folder " + (dir.path / "missing").string()),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST(RecordBinary, ARecordingThatCannotBeWrittenStopsBeforeTheFirstFrame) {
     auto run = RunGame("--headless --frames 5 --save '" + (dir.path / "save.db").string() + "' --record '" +
                        (dir.path / "no" / "such" / "folder.txt").string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("folder.txt: cannot write the recording"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--record: no folder " + (dir.path / "no" / "such").string()),
+              std::string::npos)
+        << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "save.db"));
 }
 

@@ -35,7 +35,21 @@ TEST(DataAsset, EachFaultGivesOneMessageAndLeavesTheDatabaseAlone) {
          "data.json: /monsterPrices: expected an array of 14 prices, one per monster kind, got 2"},
         {R"({"type": "GameMegaDatabase", "monsterPrices": [12, 14, 16, 18, 40, 45, 50, -60, 70, 80, 95, 110, 130, 150])" +
              tail,
-         "data.json: /monsterPrices/7: expected a whole number >= 0, got -60"},
+         "data.json: /monsterPrices/7: expected a price from 1 to 1000000, got -60"},
+        {R"({"type": "GameMegaDatabase", "monsterPrices": [12, 14, 16, 18, 40, 45, 50, 0, 70, 80, 95, 110, 130, 150])" +
+             tail,
+         "data.json: /monsterPrices/7: expected a price from 1 to 1000000, got 0"},
+        {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) +
+             R"(, "hyperBallLvl1": 2147483647, "hyperBallLvl2": 25})",
+         "data.json: /hyperBallLvl1: expected a price from 1 to 1000000, got 2147483647"},
+        {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) +
+             R"(, "hyperBallLvl1": 1000001, "hyperBallLvl2": 25})",
+         "data.json: /hyperBallLvl1: expected a price from 1 to 1000000, got 1000001"},
+        {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) +
+             R"(, "hyperBallLvl1": 99999999999999999999, "hyperBallLvl2": 25})",
+         "data.json: /hyperBallLvl1: expected a whole number, got 1e+20"},
+        {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) + R"(, "hyperBallLvl1": 1e400})",
+         "data.json:1:129: number out of range: 1e400"},
         {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) + R"(, "hyperBallLvl1": 5})",
          "data.json: /: missing \"hyperBallLvl2\""},
         {R"({"type": "GameMegaDatabase", )" + std::string(kPrices) +

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
@@ -16,6 +17,7 @@
 #include "game/SceneNames.h"
 #include "monsters/AlliesSpawner.h"
 #include "monsters/AllyController.h"
+#include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "platform/Animator.h"
@@ -311,6 +313,85 @@ TEST(World, EachBrokenRuleIsNamed) {
     }
 }
 
+// The map as a player meets it: from the starting plot every plot is bought from the one that puts
+// it on sale, which it borders (over a bridge where a river lies between), and costs more than it;
+// the tutorial's fields release what the tutorial needs.
+TEST(World, EveryPlotIsReachedOverItsBridgesAndDearerThanTheOneBefore) {
+    std::ifstream in(DefaultScenePath());
+    const auto scene = nlohmann::json::parse(in, nullptr, true, true);
+    const nlohmann::json* map = nullptr;
+    for (const auto& object : scene["objects"])
+        if (object["name"] == "Map")
+            map = &object;
+    ASSERT_NE(map, nullptr);
+    struct PlotSeen {
+        Vec3 at{0};
+        int price = 0;
+        bool bridge = false;
+        std::vector<std::string> kinds;
+    };
+    std::map<std::string, PlotSeen> plots;
+    std::map<std::string, std::string> openers;  // plot path: the plot whose purchase puts it on sale
+    const auto spawned = [](const nlohmann::json& field) {
+        for (const auto& b : field["behaviours"])
+            if (b["type"] == "MonsterSpawner")
+                return b["fields"]["creatureTemplates"].get<std::vector<std::string>>();
+        return std::vector<std::string>{};
+    };
+    for (const auto& plot : (*map)["children"]) {
+        const std::string path = "Map/" + plot["name"].get<std::string>();
+        PlotSeen& seen = plots[path];
+        const auto p = plot.value("position", std::vector<float>{0, 0, 0});
+        seen.at = {p[0], p[1], p[2]};
+        for (const auto& child : plot["children"]) {
+            seen.bridge |= child["name"] == "Bridge";
+            if (child["name"] == "Meadow")
+                for (const auto& part : child["children"])
+                    if (part["name"] == "Field")
+                        seen.kinds = spawned(part);
+            for (const auto& b : child.value("behaviours", nlohmann::json::array()))
+                if (b["type"] == "EmptyPlotController") {
+                    seen.price = b["fields"]["threshold"];
+                    for (const auto& opened : b["fields"]["unlockAreas"])
+                        EXPECT_TRUE(openers.emplace(opened, path).second) << opened << " has two openers";
+                }
+        }
+    }
+    ASSERT_GE(plots.size(), 12u) << "the starting plot and more plots than the first meadow's ten";
+    EXPECT_EQ(plots["Map/Start"].kinds, (std::vector<std::string>{"Monster 0"}))
+        << "the first catch is kind 0";
+    for (const std::string& kind : plots["Map/Plot 1"].kinds)
+        EXPECT_TRUE(kind == "Monster 0" || kind == "Monster 1" || kind == "Monster 2" || kind == "Monster 3")
+            << "plot 1 releases tier-1 kinds only, not " << kind;
+    EXPECT_TRUE(plots["Map/Plot 1"].bridge);
+    for (const auto& [path, plot] : plots) {
+        if (path == "Map/Start" || path == "Map/Plot 1")
+            continue;
+        // Back to plot 1 along the openers: no ring, every price rising on the way out.
+        std::string at = path;
+        for (int steps = 0; at != "Map/Plot 1"; ++steps) {
+            ASSERT_TRUE(openers.contains(at)) << at << " is never put on sale";
+            ASSERT_LT(steps, static_cast<int>(plots.size())) << path << " sits on a ring of openers";
+            const PlotSeen& opener = plots[openers[at]];
+            EXPECT_GT(plots[at].price, opener.price) << at << " after " << openers[at];
+            at = openers[at];
+        }
+        // Side by side, or one behind the other: 12 apart on open ground, 16 across a river, which
+        // the plot further north then bridges.
+        const PlotSeen& opener = plots[openers[path]];
+        const Vec3 step = plot.at - opener.at;
+        if (std::abs(step.x) > 0.01f) {
+            EXPECT_NEAR(std::abs(step.x), 12, 0.01f) << path;
+            EXPECT_NEAR(step.z, 0, 0.01f) << path;
+            EXPECT_FALSE(plot.bridge) << path << " has a bridge to nowhere";
+        } else {
+            EXPECT_GT(step.z, 0) << path << " lies south of its opener, behind the river it cannot cross";
+            EXPECT_TRUE(std::abs(step.z - 12) < 0.01f || std::abs(step.z - 16) < 0.01f) << path;
+            EXPECT_EQ(plot.bridge, std::abs(step.z - 16) < 0.01f) << path << ": a river needs its bridge";
+        }
+    }
+}
+
 TEST(World, ACharacterWithoutItsAnimatorStopsTheGameBeforeItsFirstFrame) {
     TempFolder dir;
     std::ifstream in(DefaultScenePath());
@@ -519,13 +600,17 @@ TEST(World, TapsThroughTheShippedRingCatchInTimingMode) {
     ASSERT_TRUE(ring.ActiveSelf()) << "the ring shows";
     Store& store = *g.game.GetServices().store;
     const int balls = store.GetInt(keys::kHyperballLvl1, 0);
-    for (int tap = 0; tap < 40 && store.GetInt("Monster0", 0) == 0; ++tap)
-        for (const bool down : {true, false, false, false, false, false}) {
-            input.SetPointer(down, {270, 480});
-            g.game.Step(kStep);
-        }
+    EXPECT_EQ(balls, 3) << "the ring's ball is still saved";
+    const CaptureController& judge = *creature.captureSprite->Object().GetBehaviour<CaptureController>();
+    while (!judge.CalculateIfRight() && frames++ < 1800)
+        g.game.Step(kStep);
+    for (const bool down : {true, false}) {
+        input.SetPointer(down, {270, 480});
+        g.game.Step(kStep);
+    }
     EXPECT_EQ(store.GetInt("Monster0", 0), 1) << "caught through the ring";
-    EXPECT_EQ(store.GetInt(keys::kHyperballLvl1, 0), balls) << "the throw's ball only";
+    EXPECT_EQ(store.GetInt(keys::kHyperballLvl1, 0), balls - 1)
+        << "the throw's ball only, spent at the catch";
 }
 
 }  // namespace

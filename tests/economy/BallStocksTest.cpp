@@ -123,7 +123,8 @@ TEST(BallStocks, ALevel2PressBuysOneBallForTwentyFiveCoins) {
     }
 }
 
-TEST(BallStocks, TheShopOffersFreeLevel1BallsOnlyToAPlayerWithNothing) {
+// No ball and too few coins to pay for one: the free balls, or the game could not go on.
+TEST(BallStocks, TheShopOffersFreeLevel1BallsToAPlayerWithNoBallWhoCannotPayForOne) {
     struct Case {
         const char* name;
         int level1, level2, coins;
@@ -133,7 +134,9 @@ TEST(BallStocks, TheShopOffersFreeLevel1BallsOnlyToAPlayerWithNothing) {
         {"nothing at all", 0, 0, 0, true},
         {"one level-2 ball left", 0, 1, 0, false},
         {"one level-1 ball left", 1, 0, 0, false},
-        {"one coin", 0, 0, 1, false},
+        {"one coin", 0, 0, 1, true},
+        {"four coins", 0, 0, 4, true},
+        {"a ball left and four coins", 1, 0, 4, false},
     };
     for (const Case& c : cases) {
         ShopWorld w({{"HyperballLvl1", c.level1}, {"HyperballLvl2", c.level2}});
@@ -216,17 +219,45 @@ TEST(BallStocks, APressDuringThePunchOfTheLastStartsAFreshOne) {
     EXPECT_EQ(w.level2->GetBalls(), 2);
 }
 
-TEST(BallStocks, AThrowCountsTheStockDownAndSavesEveryValue) {
+// The save holds the stock where the count goes from its first frame (a stop while it counts keeps
+// the throw); the shown number counts down to it.
+TEST(BallStocks, AThrowSavesTheStockAtOnceAndCountsTheShownNumberDown) {
     ShopWorld w({{"HyperballLvl1", 6}});
     w.level1->RemoveBalls(3);
-    std::vector<int> saved;
+    std::vector<std::string> shown;
     for (int frame = 0; frame < 30; ++frame) {
         w.Step();
-        EXPECT_EQ(std::to_string(w.Saved("HyperballLvl1")), ShopWorld::Label(w.level1->Object()));
-        if (saved.empty() || saved.back() != w.Saved("HyperballLvl1"))
-            saved.push_back(w.Saved("HyperballLvl1"));
+        EXPECT_EQ(w.Saved("HyperballLvl1"), 3) << frame;
+        if (shown.empty() || shown.back() != ShopWorld::Label(w.level1->Object()))
+            shown.push_back(ShopWorld::Label(w.level1->Object()));
     }
-    EXPECT_EQ(saved, (std::vector<int>{6, 5, 4, 3}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"6", "5", "4", "3"}));
+}
+
+// A ball held by a capture ring stays saved until the ring decides: spent, or given back.
+TEST(BallStocks, AHeldBallStaysSavedUntilItIsSpentOrGivenBack) {
+    ShopWorld w({{"HyperballLvl1", 4}});
+    BallStock& stock = w.level1->Stock();
+    stock.Hold(w.level1->Object());
+    w.Run(0.5);
+    EXPECT_EQ(w.level1->GetBalls(), 3) << "out of the stock";
+    EXPECT_EQ(ShopWorld::Label(w.level1->Object()), "3");
+    EXPECT_EQ(w.Saved("HyperballLvl1"), 4) << "still saved";
+    w.level1->IncBalls();  // not enough coins: nothing changes
+    stock.ReturnHeld(w.level1->Object());
+    w.Step();
+    EXPECT_EQ(w.Saved("HyperballLvl1"), 4);
+    w.Run(0.5);
+    EXPECT_EQ(ShopWorld::Label(w.level1->Object()), "4") << "given back";
+    stock.Hold(w.level1->Object());
+    stock.SpendHeld();
+    w.Step();
+    EXPECT_EQ(w.Saved("HyperballLvl1"), 3) << "spent";
+    stock.SpendHeld();  // nothing held: nothing more spent
+    stock.ReturnHeld(w.level1->Object());
+    w.Run(0.5);
+    EXPECT_EQ(w.Saved("HyperballLvl1"), 3);
+    EXPECT_EQ(w.level1->GetBalls(), 3);
 }
 
 // While a throw's count runs, the stock already reads as spent: a second throw with the last ball is

@@ -386,10 +386,14 @@ TEST(PlotPayment, APlotPaidInFullButStillShutOpensAtStart) {
          {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}},
          {open, open, sale, shut, sale, shut},
          {"Unlocked Plot 2"}},
-        {"an edited save owing less than nothing",
+        {"an edited save owing less than nothing owes the whole price again",
          {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", -40}},
-         {open, open, sale, shut, sale, shut},
-         {"Unlocked Plot 2"}},
+         {open, sale, shut, shut, shut, shut},
+         {}},
+        {"an edited save owing more than the price owes the price",
+         {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 500}},
+         {open, sale, shut, shut, shut, shut},
+         {}},
         {"the plot it opens was paid for too",
          {{"Tutorial", 0}, {"Plot1", 1}, {"Plot2Remaining", 0}, {"Plot3Remaining", 0}},
          {open, open, open, shut, sale, shut},
@@ -411,6 +415,8 @@ TEST(PlotPayment, APlotPaidInFullButStillShutOpensAtStart) {
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(w.Saved("Plot" + std::to_string(n), 0), c.states[n - 1] == open ? 1 : 0)
                 << c.name << " plot " << n;
+        if (c.saved.contains("Plot2Remaining") && c.states[1] == sale)
+            EXPECT_EQ(w.Saved("Plot2Remaining", 0), kLayout[1].price) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // Selling the carried monsters: bursts of real physical coins, one paying coin per monster, the
-// counters going down one monster at a time, and a sale stopped part-way.
+// counters going down one monster at a time with each price saved in the same frame, and a sale
+// stopped part-way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ void Settle(SaleWorld& w) {
     w.Run(3);
 }
 
+// The price is saved with the count's drop; the player sees it and may spend it once its coin lands.
 TEST(Selling, EachMonsterBringsItsPriceOnceWhenItsFirstCoinArrives) {
     SaleWorld w({{0, 2}, {5, 1}});
     w.scene.Load();
@@ -24,6 +26,9 @@ TEST(Selling, EachMonsterBringsItsPriceOnceWhenItsFirstCoinArrives) {
     int kind5FirstChangedAt = -1, kind0EmptyAt = -1;
     bool paidBeforeALanding = false;
     for (int frame = 0; frame < 180; ++frame) {
+        const int sold = (2 - w.Count(0)) * SaleWorld::Price(0) + (1 - w.Count(5)) * SaleWorld::Price(5);
+        ASSERT_EQ(w.Balance(), sold) << "frame " << frame
+                                     << ": the saved coins hold what is no longer carried";
         if (w.Count(0) != kind0.back())
             kind0.push_back(w.Count(0));
         if (w.Count(5) != kind5.back()) {
@@ -34,7 +39,7 @@ TEST(Selling, EachMonsterBringsItsPriceOnceWhenItsFirstCoinArrives) {
         if (kind0EmptyAt < 0 && w.Count(0) == 0)
             kind0EmptyAt = frame;
         // Coins fall for about half a second and rest half a second before they fly.
-        if (frame < 50 && w.Balance() != 0)
+        if (frame < 50 && (w.coins->GetCoins() != 0 || w.coins->GetFreeCoins() != 0))
             paidBeforeALanding = true;
         w.Step();
     }
@@ -43,6 +48,8 @@ TEST(Selling, EachMonsterBringsItsPriceOnceWhenItsFirstCoinArrives) {
     EXPECT_LE(kind0EmptyAt, kind5FirstChangedAt) << "the list is walked in kind order";
     EXPECT_FALSE(paidBeforeALanding);
     EXPECT_EQ(w.Balance(), 2 * SaleWorld::Price(0) + SaleWorld::Price(5));
+    EXPECT_EQ(w.coins->GetCoins(), w.Balance()) << "shown once the coins have landed";
+    EXPECT_EQ(w.coins->GetFreeCoins(), w.Balance()) << "and spendable";
     EXPECT_EQ(w.PayingCoins(), 3) << "one paying coin per monster";
     EXPECT_EQ(w.services.store->GetInt("Monster0", -1), 0);
     EXPECT_EQ(w.services.store->GetInt("Monster5", -1), 0);
@@ -95,7 +102,7 @@ TEST(Selling, LeavingAfterTheFirstOfThreeSellsOneAndKeepsTwo) {
     EXPECT_EQ(w.Count(2), 2);
     EXPECT_EQ(w.services.store->GetInt("Monster2", -1), 2);
     EXPECT_EQ(w.Balance(), SaleWorld::Price(2)) << "the coins in the air still pay";
-    EXPECT_EQ(w.manager->timesSold, 0) << "only a sale run to its end counts";
+    EXPECT_EQ(w.manager->timesSold, 0) << "the sale is not over while monsters are carried";
 
     // Back in the area: a new sale walks the list again with the counts as they are.
     w.manager->SellAllTheMonsters();
@@ -103,6 +110,27 @@ TEST(Selling, LeavingAfterTheFirstOfThreeSellsOneAndKeepsTwo) {
     EXPECT_EQ(w.Count(2), 0);
     EXPECT_EQ(w.Balance(), 3 * SaleWorld::Price(2));
     EXPECT_EQ(w.manager->timesSold, 1);
+}
+
+// The last monster counted off ends the sale, whenever the player leaves after it: in its burst, in
+// the wait after it, or not at all.
+TEST(Selling, TheLastMonsterCountedOffEndsTheSaleWhateverFollows) {
+    for (int leaveAfter : {0, 1, 2, 5, 8, -1}) {
+        SaleWorld w({{1, 1}, {4, 1}});
+        w.scene.Load();
+        w.manager->SellAllTheMonsters();
+        while (w.Count(4) > 0)
+            w.Step();
+        EXPECT_EQ(w.manager->timesSold, 1) << leaveAfter << ": as soon as nothing is carried";
+        if (leaveAfter >= 0) {
+            w.Step(leaveAfter);
+            w.manager->StopSellingAllTheMonsters();
+        }
+        Settle(w);
+        EXPECT_EQ(w.manager->timesSold, 1) << leaveAfter << ": once";
+        EXPECT_EQ(w.Balance(), SaleWorld::Price(1) + SaleWorld::Price(4)) << leaveAfter;
+        EXPECT_EQ(w.coins->GetFreeCoins(), w.Balance()) << leaveAfter;
+    }
 }
 
 // Entries and leaves in any order (overlapping volumes, an entry during a capture) sell each carried
@@ -147,13 +175,16 @@ TEST(Selling, EntriesAndLeavesInAnyOrderSellEachMonsterOnce) {
     }
 }
 
-TEST(Selling, ACoinThatNeverLandsNeverPays) {
+// Its price is the player's all the same: saved now, shown and spendable from the next start.
+TEST(Selling, ACoinThatNeverLandsLeavesItsPriceSavedForTheNextStart) {
     SaleWorld w({{0, 1}}, 1, "Untagged");
     w.scene.Load();
     w.manager->SellAllTheMonsters();
     Settle(w);
     EXPECT_EQ(w.Count(0), 0) << "sold all the same";
-    EXPECT_EQ(w.Balance(), 0);
+    EXPECT_EQ(w.Balance(), SaleWorld::Price(0));
+    EXPECT_EQ(w.coins->GetCoins(), 0);
+    EXPECT_EQ(w.coins->GetFreeCoins(), 0);
     EXPECT_EQ(w.PayingCoins(), 0);
     EXPECT_FALSE(w.Coins().empty()) << "they lie where they fell";
 }

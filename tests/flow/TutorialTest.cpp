@@ -1,5 +1,8 @@
 // The tutorials as their state tables, and the tutorial arrow: when it stays on the character, when
 // it hovers over its target, and how it bobs there.
+//
+// [SECTION] the arrow
+// [SECTION] the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -348,8 +351,11 @@ GameObject& MakePath(Scene& scene, GameObject& root, std::span<const int> path) 
     return *at;
 }
 
-TEST(Tutorial, OnlyASaleRunToItsEndSendsTheArrowToPlotOnesPrice) {
-    for (bool leaveEarly : {false, true}) {
+// A sale ends once its last monster is counted off: leaving before that keeps the arrow on the
+// selling area, leaving during the last burst does not.
+TEST(Tutorial, OnlyASaleThatCountsOffItsLastMonsterSendsTheArrowToPlotOnesPrice) {
+    enum Leave { Never, InTheFirstBurst, InTheLastBurst };
+    for (Leave leave : {Never, InTheFirstBurst, InTheLastBurst}) {
         SaleWorld w({{0, 2}});
         GameObject& map = w.scene.CreateObject("Map");
         GameObject& area = MakePath(w.scene, map, names::kSellingArea);
@@ -365,14 +371,20 @@ TEST(Tutorial, OnlyASaleRunToItsEndSendsTheArrowToPlotOnesPrice) {
         w.services.store->SetInt("Tutorial", 1);
         w.manager->TutorialSellingPhase();
         w.manager->SellAllTheMonsters();
-        if (leaveEarly) {
+        if (leave == InTheFirstBurst) {
             w.Step(2);
+            w.manager->StopSellingAllTheMonsters();
+        }
+        if (leave == InTheLastBurst) {
+            while (w.Count(0) > 0)
+                w.Step();
+            w.Step(1);
             w.manager->StopSellingAllTheMonsters();
         }
         w.Run(3);
         const TutorialArrowController& pointer = *arrow.GetBehaviour<TutorialArrowController>();
-        EXPECT_EQ(pointer.target.Get(), leaveEarly ? &area : &price) << leaveEarly;
-        EXPECT_EQ(w.manager->timesSold, leaveEarly ? 0 : 1) << leaveEarly;
+        EXPECT_EQ(pointer.target.Get(), leave == InTheFirstBurst ? &area : &price) << leave;
+        EXPECT_EQ(w.manager->timesSold, leave == InTheFirstBurst ? 0 : 1) << leave;
     }
 }
 
@@ -425,7 +437,7 @@ TEST(Level2Tutorial, ABallBoughtWhileItDoesNotRunAndARestartWhileItRunsLeaveItNo
     EXPECT_TRUE(restarted.manager->CheckIfFirstTimeCatchingTier2Monster());
 }
 
-// --- the arrow ---
+// [SECTION] the arrow
 
 Vec3 PointsAlong(const GameObject& pointer) {
     return pointer.Rotation() * kRight;  // the model lies along its local +x
@@ -535,7 +547,7 @@ TEST(TutorialArrow, ATargetMoreThanThreeUnitsAwayBringsItBackToRest) {
     EXPECT_TRUE(w.pointer->ActiveSelf());
 }
 
-// --- the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook ---
+// [SECTION] the tutorial in a catch: the gate of the starting plot, the arrow's hover, the level-2 hook
 
 // Walks north into the field once a patch shakes, and throws at the monster offered.
 void CatchTheNextMonster(CatchWorld& w) {

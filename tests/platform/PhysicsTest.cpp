@@ -1,3 +1,9 @@
+// [SECTION] triggers
+// [SECTION] contacts
+// [SECTION] leaving the world
+// [SECTION] bodies
+// [SECTION] layers
+// [SECTION] ray casts
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +90,7 @@ struct PhysicsTest : ::testing::Test {
     static Recorder& Record(GameObject& o) { return o.AddBehaviour<Recorder>(); }
 };
 
-// ---------------------------------------------------------------- triggers
+// [SECTION] triggers
 
 TEST_F(PhysicsTest, CapsuleWalkedThroughTriggerEntersAndLeavesOnceInTheStepItHappens) {
     GameObject& area = Box("area", {0, 1, 0}, {2, 2, 2}, true);
@@ -147,7 +153,7 @@ TEST_F(PhysicsTest, FixedCollidersNeverTriggerAndTriggersNeverTouch) {
     EXPECT_TRUE(heard.heard.empty());
 }
 
-// ---------------------------------------------------------------- contacts
+// [SECTION] contacts
 
 TEST_F(PhysicsTest, BouncingSphereBeginsAgainAfterItBouncesClear) {
     Floor({0, -0.5f, 0}, {20, 1, 20}, 1);
@@ -216,7 +222,7 @@ TEST_F(PhysicsTest, ContactsBeginForBothSides) {
     EXPECT_NEAR(glm::length(floorHeard.heard[0].position - floor.Position()), 0, 1e-6);
 }
 
-// ---------------------------------------------------------------- leaving the world
+// [SECTION] leaving the world
 
 struct LeaveCase {
     const char* name;
@@ -292,7 +298,7 @@ TEST_F(PhysicsTest, ObjectDeactivatedByAHandlerLeavesEveryOtherTriggerAtOnce) {
     EXPECT_EQ(witness.heard[0].frame, witness.heard[1].frame);
 }
 
-// ---------------------------------------------------------------- bodies
+// [SECTION] bodies
 
 TEST_F(PhysicsTest, VelocityChangeGivesTheSameSpeedForAnyMass) {
     for (const float mass : {1.0f, 10.0f}) {
@@ -522,7 +528,7 @@ TEST_F(PhysicsTest, LongFramesRunTheSameFixedSteps) {
     EXPECT_NEAR(fall(kDt, 60), -0.5f * PhysicsWorld::kGravity, 0.1f);
 }
 
-// ---------------------------------------------------------------- layers
+// [SECTION] layers
 
 TEST_F(PhysicsTest, LayerMatrixKeepsTwoLayersApart) {
     for (const bool apart : {false, true}) {
@@ -580,7 +586,7 @@ TEST(LayerNames, MasksAreBuiltFromNames) {
     EXPECT_EQ(w.scene.LayerName(40), "");
 }
 
-// ---------------------------------------------------------------- ray casts
+// [SECTION] ray casts
 
 struct RayCase {
     const char* name;

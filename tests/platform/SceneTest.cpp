@@ -1,3 +1,4 @@
+// [SECTION] single objects
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +157,27 @@ TEST(SceneHandles, ReadEmptyAfterDestructionEvenWhenTheSlotIsReused) {
     EXPECT_EQ(rp.Get(), nullptr);
 }
 
+// Reaching through an empty reference is the caller's mistake: it stops there, naming it, instead of
+// passing a null pointer on.
+TEST(SceneHandles, ReachingThroughAnEmptyReferenceStops) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestWorld w;
+    GameObject& a = w.scene.CreateObject("a");
+    a.AddBehaviour<Probe>();
+    w.scene.Load();
+    ObjectRef ra(a);
+    Ref<Probe> rp(*a.GetBehaviour<Probe>());
+    w.scene.Destroy(a);
+    w.Step();
+    EXPECT_DEATH(ra->SetActive(false), "the object is gone");
+    EXPECT_DEATH(rp->Note("x"), "the behaviour is gone");
+    EXPECT_DEATH(ObjectRef()->SetActive(false), "the object is gone");
+#endif
+}
+
 TEST(SceneClone, ReferencesInsideTheTemplatePointAtTheClone) {
     std::vector<std::string> j;  // outlives the world, whose teardown still reports
     TestWorld w;
@@ -260,7 +282,7 @@ TEST(SceneFrame, OnlyBehavioursWithAFrameStepAreWalked) {
     EXPECT_FALSE(TypeOf<Quiet>().hasFrameStep);
 }
 
-// ---------------------------------------------------------------- single objects
+// [SECTION] single objects
 
 // A class with one live object, kept in `instance` from `M`; notes whether it was there yet.
 template <InstanceMoment M>

@@ -1,3 +1,11 @@
+// [SECTION] every kind
+// [SECTION] loops
+// [SECTION] steps and their frames
+// [SECTION] kill
+// [SECTION] destruction
+// [SECTION] ownership by the creator
+// [SECTION] count animation
+// [SECTION] handles
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,7 +46,7 @@ struct TweenWorld : TestWorld {
     std::vector<std::string> journal;
 };
 
-// ---------------------------------------------------------------- every kind
+// [SECTION] every kind
 
 struct Values {
     int i = 0;
@@ -256,7 +264,7 @@ TEST(TweenKinds, ShakeStaysWithinItsStrengthAndFades) {
     EXPECT_EQ(w.object.localRotation, Quat(1, 0, 0, 0));
 }
 
-// ---------------------------------------------------------------- loops
+// [SECTION] loops
 
 TEST(TweenLoops, ThreeCyclesOfEachLoopType) {
     struct Case {
@@ -283,7 +291,7 @@ TEST(TweenLoops, ThreeCyclesOfEachLoopType) {
     }
 }
 
-// ---------------------------------------------------------------- steps and their frames
+// [SECTION] steps and their frames
 
 TEST(TweenSteps, StartUpdateAndCompletionInOrderFromTheFrameAfterTheCall) {
     TweenWorld w;
@@ -341,7 +349,7 @@ TEST(TweenSteps, ChainsOfShortTweensKeepTheLeftoverTime) {
     EXPECT_EQ(w.object.localPosition.x, 10);
 }
 
-// ---------------------------------------------------------------- kill
+// [SECTION] kill
 
 TEST(TweenKill, WithAndWithoutCompletion) {
     struct Case {
@@ -419,7 +427,7 @@ TEST(TweenKill, ACompletionThatStartsAnotherTweenOnTheSameTargetKeepsIt) {
     EXPECT_EQ(w.journal, std::vector<std::string>{"gone@24"});
 }
 
-// ---------------------------------------------------------------- destruction
+// [SECTION] destruction
 
 TEST(TweenDestruction, ATweenDiesWithItsTargetOrOwner) {
     struct Case {
@@ -469,7 +477,7 @@ TEST(TweenDestruction, KillingFromTheTargetsDestroyStepIsSafe) {
     EXPECT_EQ(w.scene.GetSystem<Tweens>()->ActiveCount(), 0u);
 }
 
-// ---------------------------------------------------------------- ownership by the creator
+// [SECTION] ownership by the creator
 
 // Starts a move of another object from one of its steps; the callback reaches into this behaviour,
 // as game code does, so a call after its object is gone would read freed memory.
@@ -603,7 +611,7 @@ TEST(TweenOwnership, AMonsterDestroyedUnderAChainStartedByAnotherObjectEndsTheCh
     }
 }
 
-// ---------------------------------------------------------------- count animation
+// [SECTION] count animation
 
 TEST(CountAnimation, CountsTenToTwentyInAThirdOfASecond) {
     TweenWorld w;
@@ -638,7 +646,7 @@ TEST(CountAnimation, ARestartedCountGoesOnFromTheValueShown) {
     EXPECT_EQ(coins, 20);
 }
 
-// ---------------------------------------------------------------- handles
+// [SECTION] handles
 
 TEST(TweenHandle, EmptyAndEndedHandlesDoNothing) {
     TweenWorld w;

@@ -1,3 +1,6 @@
+// [SECTION] layout
+// [SECTION] values held in range
+// [SECTION] joystick and buttons
 #include <gtest/gtest.h>
 
 #include "support/TestWorld.h"
@@ -67,7 +70,7 @@ bool Warned(const Log& log, std::string_view part) {
     return false;
 }
 
-// ---------------------------------------------------------------- layout
+// [SECTION] layout
 
 TEST(UiLayout, AnchorsAndReferenceResolutionPlaceElementsInPixels) {
     UiWorld w;
@@ -188,7 +191,7 @@ TEST(UiLayout, ShownAgainARowTakesItsPlaceBack) {
     EXPECT_NEAR(tops[1], 615, 1e-3f);
 }
 
-// ---------------------------------------------------------------- values held in range
+// [SECTION] values held in range
 
 TEST(UiValues, FillAndSliderValuesStayInTheirRange) {
     UiWorld w;
@@ -215,7 +218,7 @@ TEST(UiValues, FillAndSliderValuesStayInTheirRange) {
     EXPECT_FLOAT_EQ(slider.Value(), 2) << "a value that is no number falls to the bottom of the range";
 }
 
-// ---------------------------------------------------------------- joystick and buttons
+// [SECTION] joystick and buttons
 
 struct StickWorld : UiWorld {
     StickWorld() {

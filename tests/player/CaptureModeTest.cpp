@@ -10,11 +10,12 @@ namespace mm::test {
 namespace {
 
 const Vec2 kNorth{0, 1};
+constexpr double kFrame = 1.0 / 60;
 
 // A kind-0 monster offered to the character and a ball thrown at it: the frames until the throw's
 // ball has arrived and the ring (in a ring mode) is up.
 struct ThrownAt {
-    explicit ThrownAt(CaptureMode mode) {
+    explicit ThrownAt(CaptureMode mode, CatchSetup setup = {}) : w(setup) {
         w.character->captureMode = mode;
         monster = w.PlaceMonster(0, {0, 0, 2});
         GameObject& m = *monster.Get();
@@ -23,7 +24,7 @@ struct ThrownAt {
         w.Step();
         UiSystem::Click(*w.captureButton);
         EXPECT_TRUE(w.StepUntil([&] { return w.character->catchingHyperMonster; }, 60));
-        w.Run(0.3);  // the ball's flight
+        w.Run(0.3);  // the ball's flight; the ring has been up for 0.05 s
     }
     CaptureController& Ring() {
         return *Creature().captureSprite->Object().GetBehaviour<CaptureController>();
@@ -116,6 +117,66 @@ TEST(CaptureMode, AMonsterMissedInTimingModeBreaksFreeAndTheGameGoesOn) {
     t.Tap();
     EXPECT_TRUE(t.w.StepUntil([&] { return t.Caught() == 1; }, 180));
     EXPECT_EQ(t.Stock(), 1);
+}
+
+// The needle's turn judges its first tap only: taps that follow a miss in the same turn do not
+// count, even in the arc; the next turn's first tap is judged afresh.
+TEST(CaptureMode, InTimingModeOneTapIsJudgedPerTurnOfTheNeedle) {
+    ThrownAt t(CaptureMode::Timing);
+    const double turn = t.Ring().duration;
+    const double ringUp = t.w.scene.Time() - 0.05;
+    ASSERT_TRUE(t.w.StepUntil([&] { return !t.Ring().CalculateIfRight(); }, 30));
+    t.Tap();
+    ASSERT_FALSE(t.Ring().isFilled) << "a miss";
+    bool tappedInArc = false;
+    while (t.w.scene.Time() + 3 * kFrame < ringUp + turn) {
+        tappedInArc = tappedInArc || t.Ring().CalculateIfRight();
+        t.Tap();  // mashing
+    }
+    ASSERT_TRUE(tappedInArc) << "the mashing crossed the arc";
+    EXPECT_FALSE(t.Ring().isFilled) << "ignored in the turn of the miss";
+    EXPECT_EQ(t.Caught(), 0);
+    t.w.Run(3 * kFrame);
+    ASSERT_TRUE(t.w.StepUntil([&] { return t.Ring().CalculateIfRight(); }, 120));
+    t.Tap();
+    EXPECT_TRUE(t.Ring().isFilled) << "the next turn's first tap, in the arc, catches";
+    EXPECT_TRUE(t.w.StepUntil([&] { return t.w.Shown(0) == 1; }, 180));
+    EXPECT_EQ(t.Stock(), 2);
+}
+
+// During the tutorial a monster that breaks free keeps the ball: three misses in a row leave the new
+// player with the three balls and the tutorial where it was.
+TEST(CaptureMode, ThreeBreakFreesDuringTheTutorialKeepTheBallsAndTheTutorial) {
+    CatchWorld w({.tutorial = true});
+    w.character->captureMode = CaptureMode::Timing;
+    w.spawner->StopSpawning();
+    ASSERT_TRUE(w.manager->AmITutorial());
+    ASSERT_EQ(w.services.store->GetInt(keys::kHyperballLvl1, -1), 3);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameObject& m = w.PlaceMonster(0, w.character->Object().Position() + Vec3(0, 0, 2));
+        const ObjectRef monster(m);
+        m.GetBehaviour<CreatureController>()->StartBeingCaptured();
+        w.character->StartTheCapture(m);
+        w.Step();
+        UiSystem::Click(*w.captureButton);
+        ASSERT_TRUE(w.StepUntil([&] { return w.character->catchingHyperMonster; }, 60));
+        w.Run(0.3);
+        const CaptureController& ring =
+            *m.GetBehaviour<CreatureController>()->captureSprite->Object().GetBehaviour<CaptureController>();
+        ASSERT_TRUE(w.StepUntil([&] { return !ring.CalculateIfRight(); }, 120));
+        w.services.input.SetPointer(true, {270, 480});
+        w.Step();
+        w.services.input.SetPointer(false, {270, 480});
+        EXPECT_TRUE(w.StepUntil([&] { return monster.Get() == nullptr; }, 300)) << "broke free";
+        EXPECT_TRUE(w.StepUntil([&] { return !w.character->catchingHyperMonster; }, 60));
+        w.Run(0.5);
+        EXPECT_EQ(w.services.store->GetInt(keys::kHyperballLvl1, -1), 3) << "the ball kept";
+        EXPECT_EQ(w.level1->GetBalls(), 3);
+    }
+    EXPECT_TRUE(w.manager->AmITutorial());
+    EXPECT_EQ(w.services.store->GetInt(keys::kTutorial, 1), 1) << "not finished";
+    EXPECT_EQ(w.services.store->GetInt("Monster0", 0), 0);
 }
 
 }  // namespace

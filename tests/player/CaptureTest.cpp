@@ -29,19 +29,26 @@ TEST(Capture, ACatchFromTheGrassToTheCounter) {
     UiSystem::Click(*w.captureButton);
     EXPECT_TRUE(w.character->throwingBall);
     EXPECT_FALSE(w.buttons->ActiveSelf());
-    // The clip's release event throws: one ball leaves its stock, the ball flies to the monster.
+    // The clip's release event throws: one ball leaves its stock, the ball flies to the monster,
+    // and the catch, certain from here, is saved with the ball's spending in that frame.
     ASSERT_TRUE(w.StepUntil([&] { return w.character->catchingHyperMonster; }, 60));
     EXPECT_FALSE(w.character->throwingBall);
     EXPECT_EQ(w.Balls(), 1);
+    EXPECT_EQ(w.services.store->GetInt(keys::kHyperballLvl1, -1), 2);
+    EXPECT_EQ(w.services.store->GetInt("Monster0", 0), 1);
+    EXPECT_EQ(w.services.store->GetInt("MonsterCaught0", 0), 1);
+    EXPECT_EQ(w.services.analytics->Count("Caught Monster Number 0"), 1);
+    EXPECT_EQ(w.spawner->currentCreatures, 0);
+    EXPECT_EQ(w.Shown(0), 0) << "shown when the ball comes back";
+    EXPECT_FALSE(w.kindPopUp->ActiveSelf());
     w.Run(0.4);
     EXPECT_EQ(w.level1->GetBalls(), 2);
-    EXPECT_EQ(w.services.store->GetInt(keys::kHyperballLvl1, -1), 2);
 
-    // The sequence counts the catch and saves it; walking stays suspended while the picture flies.
-    ASSERT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster0", 0) == 1; }, 180));
+    // The sequence shows the catch; walking stays suspended while the picture flies.
+    ASSERT_TRUE(w.StepUntil([&] { return w.Shown(0) == 1; }, 180));
+    EXPECT_TRUE(w.kindPopUp->ActiveSelf()) << "the new kind's pop-up";
+    EXPECT_EQ(w.services.store->GetInt("Monster0", 0), 1);
     EXPECT_EQ(w.services.analytics->Count("Caught Monster Number 0"), 1);
-    EXPECT_EQ(w.services.store->GetInt("MonsterCaught0", 0), 1);
-    EXPECT_EQ(w.spawner->currentCreatures, 0);
     EXPECT_EQ(w.character->currentMonster.Get(), nullptr);
     EXPECT_TRUE(w.character->catchingHyperMonster);
     ASSERT_EQ(w.RootsNamed("Gained"), 1);
@@ -165,52 +172,82 @@ TEST(Capture, APressWithNoMonsterOfferedHidesThePanelAndDoesNothing) {
     EXPECT_FALSE(w.character->catchingHyperMonster);
 }
 
-// Another monster bursting out of the grass while the throw winds up stops the character for it,
-// which cuts the throw clip before the ball leaves the hand: that throw is off, and the monster
-// offered next is thrown at and caught.
-TEST(Capture, AMonsterBurstingOutDuringTheWindUpLeavesTheNextOneCatchable) {
-    CatchWorld w({.creaturesLimit = 2});
-    w.spawner->StopSpawning();
-    GameObject& first = w.PlaceMonster(0, {0, 1.26f, 2});
-    GameObject& second = w.PlaceMonster(1, {1, 1.26f, 2});
-    w.character->StartTheCapture(first);
-    UiSystem::Click(*w.captureButton);
-    w.Step();
-    w.character->StartCatchPhase();  // as a patch releasing a monster does
-    w.Run(1);
-    EXPECT_EQ(w.level1->GetBalls(), 3) << "no ball left the hand";
-    EXPECT_FALSE(w.character->throwingBall);
-    w.character->StartTheCapture(second);
-    UiSystem::Click(*w.captureButton);
-    EXPECT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster1", 0) == 1; }))
-        << "the second is caught";
-    EXPECT_EQ(w.level1->GetBalls(), 2);
-}
-
-// The monster being caught is replaced by a newer one while the ball flies or while it is drawn
-// in: the capture ends, walking resumes, and the spawner's count drops by exactly one.
-TEST(Capture, ACaptureWhoseMonsterIsReplacedEndsCleanly) {
-    for (const double after : {0.1, 0.6}) {
+// Another monster offered while a capture runs (from the wind-up to the picture's arrival) waits
+// for its end: the capture goes on to its one counted catch, the newcomer is offered afterwards if
+// still within reach, and otherwise leaves with its place freed.
+TEST(Capture, AMonsterOfferedDuringACaptureWaitsForItsEnd) {
+    struct Case {
+        const char* when;
+        double after;  // seconds after the press
+        float at;      // the newcomer's distance from the character
+        bool offered;
+    };
+    const Case cases[] = {
+        {"during the wind-up", 0.1, 1, true},           {"while the ball flies", 0.5, 1, true},
+        {"while it is drawn in", 1.2, 1, true},         {"while the picture flies", 2.2, 1, true},
+        {"out of reach, in the flight", 0.5, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
         CatchWorld w({.creaturesLimit = 2});
         w.spawner->StopSpawning();  // the count is the monsters placed here
         GameObject& first = w.PlaceMonster(0, {0, 1.26f, 2});
-        GameObject& second = w.PlaceMonster(1, {1, 1.26f, 2});
-        const ObjectRef firstRef(first);
+        GameObject& second = w.PlaceMonster(1, {c.at, 1.26f, 2});
+        const ObjectRef firstRef(first), secondRef(second);
         w.character->StartTheCapture(first);
-        w.character->TryCaptureMonster();
-        ASSERT_TRUE(w.StepUntil([&] { return w.character->catchingHyperMonster; }, 60));
-        w.Run(after);
+        UiSystem::Click(*w.captureButton);
+        w.Run(c.after);
+        w.character->StartCatchPhase();  // as a patch releasing a monster does
         w.character->StartTheCapture(second);
-        w.Step(2);
-        EXPECT_EQ(firstRef.Get(), nullptr) << after;
-        EXPECT_FALSE(w.character->catchingHyperMonster) << after << ": walking resumes";
-        EXPECT_EQ(w.spawner->currentCreatures, 1) << after;
-        w.Run(2);
-        EXPECT_EQ(w.Balls(), 0) << after << ": no ball left behind";
-        EXPECT_EQ(w.services.store->GetInt("Monster0", 0), 0) << after;
-        EXPECT_EQ(w.spawner->currentCreatures, 1) << after;
-        EXPECT_EQ(w.character->currentMonster.Get(), &second) << after;
+        w.Step();
+        EXPECT_NE(w.character->currentMonster.Get(), &second) << "not offered during the capture";
+        EXPECT_FALSE(w.buttons->ActiveSelf());
+        EXPECT_NE(secondRef.Get(), nullptr);
+        EXPECT_TRUE(w.StepUntil(
+            [&] { return !w.character->catchingHyperMonster && !w.character->throwingBall; }, 240));
+        EXPECT_EQ(w.services.store->GetInt("Monster0", 0), 1) << "the first is caught";
+        EXPECT_EQ(w.Shown(0), 1);
+        EXPECT_EQ(w.level1->GetBalls(), 2) << "with one ball";
+        EXPECT_EQ(w.services.analytics->Count("Caught Monster Number 0"), 1);
+        EXPECT_EQ(w.character->currentMonster.Get(), c.offered ? &second : nullptr) << "then the newcomer";
+        EXPECT_EQ(w.buttons->ActiveSelf(), c.offered);
+        EXPECT_EQ(secondRef.Get() != nullptr, c.offered) << "out of reach, it leaves";
+        EXPECT_EQ(w.spawner->currentCreatures, c.offered ? 1 : 0);
+        if (!c.offered)
+            continue;
+        UiSystem::Click(*w.captureButton);
+        EXPECT_TRUE(w.StepUntil([&] { return w.Shown(1) == 1; })) << "the second is caught";
+        EXPECT_EQ(w.level1->GetBalls(), 1);
+        EXPECT_EQ(w.spawner->currentCreatures, 0);
+        w.Run(1);
+        EXPECT_EQ(w.Balls(), 0) << "no ball left behind";
     }
+}
+
+// A key held while the capture button is pressed (desktop, browser): the press stops the character,
+// so it does not slide on into the next patch; and the picture of an earlier capture arriving ends
+// nothing of the one running.
+TEST(Capture, ThePressStopsTheCharacterAndOnlyItsOwnPictureEndsTheCapture) {
+    CatchWorld w;
+    w.spawner->StopSpawning();
+    const float y = w.character->Object().Position().y;
+    GameObject& m = w.PlaceMonster(0, {0, y, 2.5f});
+    w.character->StartTheCapture(m);
+    w.Frame(kNorth);
+    ASSERT_GT(glm::length(w.character->Body()->Velocity()), 1) << "walking";
+    w.services.input.SetStick(kNorth);
+    UiSystem::Click(*w.captureButton);
+    EXPECT_EQ(glm::length(w.character->Body()->Velocity()), 0) << "stopped by the press";
+    const Vec3 at = w.character->Object().Position();
+    for (int frame = 0; frame < 30; ++frame)
+        w.Frame(kNorth);
+    EXPECT_LT(glm::distance(w.character->Object().Position(), at), 0.01f) << "no slide while the ball flies";
+
+    GameObject& stale = w.scene.CreateObject("Old Picture");
+    w.character->StopCatching(stale);
+    EXPECT_TRUE(w.character->catchingHyperMonster) << "another capture's picture ends nothing";
+    EXPECT_TRUE(w.StepUntil([&] { return !w.character->catchingHyperMonster; }, 240, kNorth));
+    EXPECT_EQ(w.Shown(0), 1);
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "support/CatchWorld.h"
-#include "support/RuleFault.h"
-#include "support/TestWorld.h"
 #include "platform/BoxCollider.h"
 #include "platform/LegacyAnimation.h"
 #include "platform/MeshRenderer.h"
 #include "platform/UiSystem.h"
 #include "player/FollowerController.h"
 #include "player/MainCharacterController.h"
+#include "support/CatchWorld.h"
+#include "support/RuleFault.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -273,7 +273,7 @@ TEST(Follower, ComesThreeSecondsAfterTheFirstKind4CatchAndOnlyOnce) {
             w.character->StartTheCapture(m);
             w.Step();
             UiSystem::Click(*w.captureButton);
-            EXPECT_TRUE(w.StepUntil([&] { return w.services.store->GetInt("Monster4", 0) == counted; }, 240));
+            EXPECT_TRUE(w.StepUntil([&] { return w.Shown(4) == counted; }, 240));
         };
         catchOne(1);
         w.Run(2.9);

@@ -1,5 +1,11 @@
 // The small idle motions: spinners, bobbing, the shaker's punches, the drag-driven slider and the
 // billboard that tilts toward the camera.
+//
+// [SECTION] RotatorUI
+// [SECTION] RotatorController
+// [SECTION] UIShakerController
+// [SECTION] MovingPanelController
+// [SECTION] CameraLooker
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +34,7 @@ float LocalZTurn(Quat from, Quat to) {
     return glm::degrees(2 * std::atan2(d.z, d.w));
 }
 
-// ---------------------------------------------------------------- RotatorUI
+// [SECTION] RotatorUI
 
 TEST(RotatorUI, TurnsByFramesNotBySeconds) {
     for (const float dt : {1.0f / 20, 1.0f / 60, 1.0f / 144}) {
@@ -49,7 +55,7 @@ TEST(RotatorUI, TurnsByFramesNotBySeconds) {
     }
 }
 
-// ---------------------------------------------------------------- RotatorController
+// [SECTION] RotatorController
 
 struct RotatorWorld : TestWorld {
     static constexpr float kStartHeight = 0.2f;
@@ -108,7 +114,7 @@ TEST(RotatorController, KillStopsBothMotionsWhereTheyStand) {
     EXPECT_EQ(w.object.localPosition, position);
 }
 
-// ---------------------------------------------------------------- UIShakerController
+// [SECTION] UIShakerController
 
 TEST(UIShakerController, PunchesAlternateAndSettleBackOnTheStartRotation) {
     TestWorld w;
@@ -145,7 +151,7 @@ TEST(UIShakerController, PunchesAlternateAndSettleBackOnTheStartRotation) {
     }
 }
 
-// ---------------------------------------------------------------- MovingPanelController
+// [SECTION] MovingPanelController
 
 struct PanelWorld : TestWorld {
     PanelWorld() {
@@ -212,7 +218,7 @@ TEST(MovingPanelController, AKeyStickDoesNotReplayTheLastDrag) {
     EXPECT_NEAR(w.slider->Value(), 4, 1e-4f);
 }
 
-// ---------------------------------------------------------------- CameraLooker
+// [SECTION] CameraLooker
 
 TEST(CameraLooker, TiltsByTheNegatedPitchWithNoYawOrRoll) {
     struct Case {

@@ -280,6 +280,9 @@ struct CatchWorld : TestWorld {
         return n;
     }
     int Balls() const { return RootsNamed("Ball 0") + RootsNamed("Ball 1"); }
+    // The carried count of `kind` that its counter row shows (a catch saved at the throw shows
+    // when its picture comes).
+    int Shown(int kind) const { return counters->cropsValue[kind]; }
     // A monster of `kind` put straight onto the field, counted as pending, at `at`.
     GameObject& PlaceMonster(int kind, Vec3 at) {
         GameObject& m =

@@ -8,8 +8,10 @@ game's own headless run where they should agree. Screenshots go to build/web-tes
 
 import argparse
 import base64
+import hashlib
 import json
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -65,6 +67,32 @@ def save_file(browser, name):
         " for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode(...b.subarray(i, i + 8192));"
         " return btoa(s); } catch (e) { return null; } })()" % name)
     return None if encoded is None else base64.b64decode(encoded)
+
+
+def sessions_of(browser):
+    """The launches the page's save folder has analytics of."""
+    analytics = save_file(browser, "analytics.jsonl") or b""
+    return {json.loads(line)["session"] for line in analytics.decode().splitlines()}
+
+
+def worker_active(browser):
+    """Waits until the page's service worker runs, and says in what state it is."""
+    return browser.evaluate("navigator.serviceWorker.ready.then((r) => r.active.state === 'activated' ?"
+                            " r.active.state : new Promise((done) => r.active.addEventListener("
+                            "'statechange', () => done(r.active.state))))")
+
+
+def served(browser, name):
+    """The length and digest of one of the app's files as the page is served it now."""
+    return browser.evaluate("fetch('%s').then((r) => r.arrayBuffer()).then((b) =>"
+                            " crypto.subtle.digest('SHA-256', b).then((d) => [b.byteLength,"
+                            " Array.from(new Uint8Array(d)).map((x) => x.toString(16)).join('')]))" % name)
+
+
+def digest_of(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return [len(data), "".join("%x" % x for x in hashlib.sha256(data).digest())]
 
 
 def settings_of(save_bytes):
@@ -202,6 +230,121 @@ class BrowserTest(unittest.TestCase):
         # The desktop's bot finishes too; the two runs part by a frame or so on the way (the
         # browser's sine and cosine differ from the desktop's in the last bit for some angles).
         self.assertEqual(run_desktop("--frames", "2400", "--seed", "5", "--bot")["bot"]["tutorial"], "Finished")
+
+    def test_the_app_installs_and_plays_offline_keeping_its_save(self):
+        # A server of its own, to be shut down: nothing answers for the offline start.
+        server = chromium.Server(WEB)
+        url = server.address + "?" + urllib.parse.urlencode({"frames": 200, "seed": 11, "script": WALK})
+        desktop = run_desktop("--frames", "200", "--seed", "11", "--script", self.script_file(WALK))
+        try:
+            with chromium.Browser(width=412, height=915, scale=2, touch=True) as browser:
+                first = run_page(browser, url)
+                self.assertRanToTheEnd(first, 200)
+                manifest = browser.command("Page.getAppManifest")
+                self.assertEqual(manifest["errors"], [])
+                fields = json.loads(manifest["data"])
+                self.assertEqual((fields["display"], fields["orientation"]), ("fullscreen", "portrait"))
+                self.assertEqual(sorted((i["sizes"], i["purpose"]) for i in fields["icons"]),
+                                 [("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")])
+                self.assertEqual(browser.command("Page.getInstallabilityErrors")["installabilityErrors"], [])
+                self.assertEqual(worker_active(browser), "activated")
+
+                server.close()
+                browser.command("Network.enable")
+                browser.command("Network.emulateNetworkConditions", offline=True, latency=0,
+                                downloadThroughput=-1, uploadThroughput=-1)
+                second = run_page(browser)
+                browser.screenshot(os.path.join(SHOTS, "offline.png"))
+                self.assertRanToTheEnd(second, 200)
+                self.assertEqual(second["state"], desktop)
+                self.assertEqual(settings_of(save_file(browser, "save.db")), second["state"]["store"])
+                self.assertEqual(len(sessions_of(browser)), 2, "the first run's save came back offline")
+        finally:
+            server.close()
+
+    def test_a_second_tab_waits_and_leaves_the_first_ones_progress_alone(self):
+        with chromium.Browser() as browser:
+            self.assertRanToTheEnd(run_page(browser, page(frames=30)), 30)
+            first_tab = browser.new_tab()
+            browser.open(page(frames=30))
+            browser.evaluate("new Promise((done) => (function wait() {"
+                             " Module.waitingForTheSave ? done() : requestAnimationFrame(wait); })())")
+            self.assertIn("already open in another tab",
+                          browser.evaluate("document.getElementById('status').textContent"))
+            # It has read nothing of the save, so it has nothing to copy over it.
+            self.assertIsNone(save_file(browser, "save.db"))
+            self.assertEqual(browser.evaluate(
+                "Promise.race([Module.ended.then(() => 'ended'), new Promise((r) => requestAnimationFrame("
+                "() => requestAnimationFrame(() => r('waiting'))))])"), "waiting")
+            second_tab = browser.tab
+            browser.use(first_tab)
+            kept = sessions_of(browser)
+            self.assertEqual(len(kept), 1)
+
+            browser.close_tab(first_tab)
+            browser.use(second_tab)
+            result = browser.evaluate("Module.ended")
+            self.assertRanToTheEnd(result, 30)
+            sessions = sessions_of(browser)
+            self.assertEqual(len(sessions), 2)
+            self.assertLessEqual(kept, sessions, "the first tab's launch is still in the save")
+
+    def test_a_new_version_is_served_whole_at_the_next_start(self):
+        folder = tempfile.mkdtemp(prefix="mm-web-")
+        self.addCleanup(shutil.rmtree, folder)
+        app = os.path.join(folder, "app")
+        shutil.copytree(WEB, app)
+        server = chromium.Server(app)
+        self.addCleanup(server.close)
+        names = ["monster-meadow.js", "monster-meadow.wasm", "monster-meadow.data"]
+        old = {name: digest_of(os.path.join(app, name)) for name in names}
+        with chromium.Browser() as browser:
+            self.assertRanToTheEnd(run_page(browser, server.address + "?frames=10"), 10)
+            self.assertEqual(worker_active(browser), "activated")
+
+            # A new build: a script that says so, and a wasm with one more (custom) section.
+            with open(os.path.join(app, "monster-meadow.js"), "a") as script:
+                script.write("\nvar mmNewBuild = true;\n")
+            with open(os.path.join(app, "monster-meadow.wasm"), "ab") as wasm:
+                wasm.write(b"\x00\x0c\x0amm-version2")
+            icons = [os.path.join(app, name) for name in os.listdir(app) if name.endswith(".png")]
+            pack_web = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pack-web")
+            page_folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+            subprocess.run([pack_web, app, page_folder] + icons, check=True)
+            new = {name: digest_of(os.path.join(app, name)) for name in names}
+            self.assertNotEqual(new["monster-meadow.wasm"], old["monster-meadow.wasm"])
+
+            # While this page is open the old build goes on, whole; the new one waits beside it.
+            self.assertRanToTheEnd(run_page(browser), 10)
+            self.assertFalse(browser.evaluate("typeof mmNewBuild !== 'undefined'"))
+            self.assertEqual({name: served(browser, name) for name in names}, old)
+            browser.evaluate("navigator.serviceWorker.getRegistration().then((r) => r.update().then(() =>"
+                             " r.waiting || new Promise((done) => { const w = r.installing;"
+                             " w.addEventListener('statechange', () => w.state === 'installed' && done()); })))")
+
+            # The next start, once no page of the old one is open: the new build, whole.
+            old_tab = browser.new_tab()
+            browser.command("ServiceWorker.enable")
+            browser.close_tab(old_tab)
+            # The waiting worker takes over once the old one has no page left.
+            versions = {}
+            while len(versions) < 2 or versions[max(versions)] != "activated":
+                for v in browser.wait_for_event("ServiceWorker.workerVersionUpdated")["params"]["versions"]:
+                    versions[int(v["versionId"])] = v["status"]
+            self.assertRanToTheEnd(run_page(browser, server.address + "?frames=10"), 10)
+            self.assertTrue(browser.evaluate("typeof mmNewBuild !== 'undefined'"))
+            self.assertEqual({name: served(browser, name) for name in names}, new)
+            self.assertEqual(browser.evaluate("caches.keys()"),
+                             ["monster-meadow-" + browser.evaluate("fetch('sw.js').then((r) => r.text())"
+                                                                   ".then((t) => t.match(/VERSION = '(\\w+)'/)[1])")])
+
+    def test_the_installed_app_shows_its_first_screen_in_portrait(self):
+        # A phone's screen, the whole of it the app's, as when it starts from its icon.
+        with chromium.Browser(width=412, height=915, scale=2.625, touch=True) as browser:
+            browser.open(page(frames=60))
+            result = browser.evaluate("Module.ended")
+            browser.screenshot(os.path.join(SHOTS, "installed-412x915.png"))
+            self.assertRanToTheEnd(result, 60)
 
     def script_file(self, text):
         script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)

@@ -1,16 +1,18 @@
 """Debian's headless Chromium driven through the DevTools protocol on a pipe (no network port, no
-extra packages), and the web build served on 127.0.0.1: for the browser test and the load figures."""
+extra packages), and the web app's folder served on 127.0.0.1: for the browser test and the load figures."""
 
 import base64
 import fcntl
-import functools
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import sys
 import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from webserver import Server  # noqa: E402,F401  (the app's folder, as the browser test and bench serve it)
 
 BROWSER = "chromium"
 
@@ -34,26 +36,6 @@ def _above(fd, lowest):
     moved = fcntl.fcntl(fd, fcntl.F_DUPFD, lowest)
     os.close(fd)
     return moved
-
-
-class Server:
-    """The build folder over HTTP on 127.0.0.1, at a port the system picks."""
-
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-        self.address = "http://127.0.0.1:%d/" % self.httpd.server_port
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 class Browser:
@@ -87,16 +69,36 @@ class Browser:
         self._next_id = 0
         self.console = []  # every console line of the page, in order
         self.session = None
+        self._metrics = (width, height, scale, touch)
         page = next(t for t in self.command("Target.getTargets")["targetInfos"] if t["type"] == "page")
-        self.session = self.command("Target.attachToTarget", targetId=page["targetId"],
-                                    flatten=True, session=False)["sessionId"]
+        self._attach(page["targetId"])
+
+    def _attach(self, target):
+        self.tab = (target, self.command("Target.attachToTarget", targetId=target, flatten=True,
+                                         session=False)["sessionId"])
+        self.session = self.tab[1]
         self.command("Page.enable")
         self.command("Runtime.enable")
         # The page's own size, whatever the window around it takes.
+        width, height, scale, touch = self._metrics
         self.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
                      deviceScaleFactor=scale, mobile=touch)
         if touch:
             self.command("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def new_tab(self):
+        """Opens another tab on the same profile; commands go to it from now on. Returns the tab
+        they went to before, for use() and close_tab()."""
+        before = self.tab
+        self._attach(self.command("Target.createTarget", url="about:blank", session=False)["targetId"])
+        return before
+
+    def use(self, tab):
+        self.tab = tab
+        self.session = tab[1]
+
+    def close_tab(self, tab):
+        self.command("Target.closeTarget", targetId=tab[0], session=False)
 
     def _drain_stderr(self):
         for line in self.process.stderr:
@@ -137,9 +139,10 @@ class Browser:
             self._events.append(reply)
 
     def wait_for_event(self, method):
+        """The next event of that name from the tab in use."""
         while True:
             for i, event in enumerate(self._events):
-                if event.get("method") == method:
+                if event.get("method") == method and event.get("sessionId") == self.session:
                     return self._events.pop(i)
             event = self._read_message()
             self._handle_event(event)
