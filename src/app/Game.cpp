@@ -93,9 +93,9 @@ bool Game::Begin(std::string& error) {
 }
 
 void Game::Step(float dt) {
-    services.sound->SetClock(scene->FrameCount() + 1, scene->Time());
+    services.sound->SetClock(scene->FrameCount() + 1, scene->UnpausedTime());
     if (recorder)
-        recorder->Frame(scene->Time() + dt, services.input);
+        recorder->Frame(scene->UnpausedTime() + dt, services.input);
     scene->Step(dt);
 }
 

@@ -19,7 +19,7 @@ void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script,
     auto due = std::chrono::steady_clock::now();
     for (int64_t n = 0; (!frames || n < *frames) && !StopRequested(); ++n) {
         if (script) {
-            script->Apply(scene.Time() + kFixedStep, input, scene);
+            script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
             if (const int64_t away = script->TakeAway()) {
                 game.PutAway(true);
                 std::cout << "put away at frame " << scene.FrameCount() << std::endl;

@@ -163,7 +163,7 @@ bool WindowedFrame::Next(std::string& error) {
     const Vec2 size = window.DrawableSize();
     input.SetScreenSize(size);
     if (run.script) {
-        run.script->Apply(scene.Time() + kFixedStep, input, scene);
+        run.script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
         if ((scriptAway = run.script->TakeAway()) > 0)
             return true;
     } else {

@@ -153,6 +153,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
         .Field("monsterpedia", &GameManager::monsterpedia)
         .Field("completionPopUp", &GameManager::completionPopUp)
+        .Field("settingsPopUp", &GameManager::settingsPopUp)
         .Field("monsterpediaButton", &GameManager::monsterpediaButton)
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)

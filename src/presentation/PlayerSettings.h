@@ -2,7 +2,10 @@
 // runtime's services at start and whenever one changes.
 #pragma once
 
+#include <array>
 #include <string_view>
+
+#include "platform/BehaviourType.h"
 
 namespace mm {
 
@@ -18,6 +21,11 @@ public:
 
 private:
     static std::string_view Key(Switch which);
+};
+
+template <>
+struct EnumNames<PlayerSettings::Switch> {
+    static constexpr std::array names{"Sound", "Music", "Vibration"};
 };
 
 }  // namespace mm
