@@ -17,6 +17,9 @@ public:
     // How many of the runner's frames the game is to spend put away before this frame's step, as
     // if the phone hid it; 0 when it plays on.
     virtual int64_t TakeAway() { return 0; }
+    // True once, when the runner is to wait before this frame's step until every sound already
+    // asked for has played out of the device.
+    virtual bool TakeQuiet() { return false; }
 };
 
 }  // namespace mm

@@ -148,7 +148,8 @@ bool WindowedFrame::Next(std::string& error) {
         return capturing ? Interrupted(error) : false;
     // Put away, nothing is stepped or drawn; the clock restarts on return, so no time jumps.
     game.PutAway(awayBecause != 0 || scriptAway > 0);
-    if (game.IsPutAway()) {
+    scriptQuiet = scriptQuiet && game.GetServices().sound->Sounding();
+    if (game.IsPutAway() || scriptQuiet) {
         if (scriptAway > 0)
             --scriptAway;
 #ifndef __EMSCRIPTEN__  // a hidden page gets no animation frames anyway
@@ -165,6 +166,8 @@ bool WindowedFrame::Next(std::string& error) {
     if (run.script) {
         run.script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
         if ((scriptAway = run.script->TakeAway()) > 0)
+            return true;
+        if ((scriptQuiet = run.script->TakeQuiet()))
             return true;
     } else {
         input.SetStick(KeyStick());

@@ -54,6 +54,7 @@ private:
     unsigned awayBecause = 0;
     bool hadFocus = false;  // a window that never had focus (no window manager) plays on
     int64_t scriptAway = 0;
+    bool scriptQuiet = false;  // waiting for the sounds asked for to play out
     int64_t count = 0;
     Clock::time_point last = Clock::now();
 };

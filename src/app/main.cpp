@@ -118,13 +118,16 @@ int main(int argc, char** argv) {
         }
         return 0;
     };
+    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless
+    // however busy the machine is.
+    const bool fixedStep = options.frames || script;
 #ifdef __EMSCRIPTEN__
-    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless.
-    RunInBrowser(game, *window, *renderer, {options.frames, "", source, options.frames || script}, end);
+    RunInBrowser(game, *window, *renderer, {options.frames, "", source, fixedStep}, end);
 #endif
     bool ran = true;
     if (renderer) {
-        ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
+        ran = RunWindowed(game, *window, *renderer,
+                          {options.frames, options.screenshotPath, source, fixedStep}, error);
     } else {
         RunHeadless(game, options.frames, source, options.announceFrame);
     }

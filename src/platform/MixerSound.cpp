@@ -76,6 +76,10 @@ void MixerSound::AddLoop(std::string loop, const std::vector<float>& samples) {
         DoMusic(loop);
 }
 
+bool MixerSound::Sounding() const {
+    return Mix_Playing(-1) > Mix_Playing(kMusicChannel);
+}
+
 void MixerSound::DoPlay(const std::string& cue, int pitch) {
     auto it = cues.find({cue, pitch});
     if (it == cues.end())

@@ -26,6 +26,7 @@ public:
     // Clips are mono at Rate(); a cue asked for before its clip is added stays silent.
     void AddClip(std::string cue, int pitch, const std::vector<float>& samples);
     void AddLoop(std::string loop, const std::vector<float>& samples);
+    bool Sounding() const override;
 
 protected:
     void DoPlay(const std::string& cue, int pitch) override;

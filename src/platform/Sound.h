@@ -41,6 +41,9 @@ public:
     void SetPaused(bool paused);
     bool Paused() const { return paused; }
 
+    // True while the device still plays an effect asked for (the music aside); never headless.
+    virtual bool Sounding() const { return false; }
+
     // The game's frame and time, given before each step: voices end on the game's clock.
     void SetClock(int64_t frame, double time);
     // What was let through, oldest first (the newest kMaxRecorded).

@@ -2,7 +2,10 @@
 // a headless run lists the cues (and the frame of each) that a windowed one plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -117,15 +120,46 @@ TEST(SoundBinary, SwitchedOffInTheSaveNothingSoundsOrVibrates) {
     EXPECT_EQ(muted["store"]["SoundOn"], 0) << "kept";
 }
 
-// How strongly `hz` sounds in `samples` (mono), by one bin of a Fourier transform.
-double Strength(const std::vector<float>& samples, size_t from, size_t count, double hz, double rate) {
-    double re = 0, im = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const double angle = 2 * M_PI * hz * static_cast<double>(i) / rate;
-        re += samples[from + i] * std::cos(angle);
-        im += samples[from + i] * std::sin(angle);
+// The catch's jingle in mono samples at 44.1 kHz: its notes (C5, E5, G5, C6 on a square wave) come
+// in that order 90 ms apart, each the loudest of the four as it comes in, C6 with its third harmonic.
+// Measured in 50 ms windows 10 ms apart, by one bin of a Fourier transform for each tone.
+bool HasTheJingle(const std::vector<float>& samples) {
+    constexpr size_t kWindow = 2205, kHop = 441;
+    constexpr std::array<double, 5> kHz{523.25, 659.26, 783.99, 1046.5, 3139.5};
+    constexpr size_t kApart = 9;      // hops from one note to the next
+    constexpr double kHeard = 0.004;  // the mix's amplitude, in full scale
+    std::array<std::vector<std::complex<double>>, kHz.size()> waves;
+    for (size_t k = 0; k < kHz.size(); ++k)
+        for (size_t i = 0; i < kWindow; ++i)
+            waves[k].push_back(std::polar(1.0, -2 * M_PI * kHz[k] * static_cast<double>(i) / 44100));
+    std::vector<std::array<double, kHz.size()>> strength;
+    for (size_t at = 0; at + kWindow <= samples.size(); at += kHop) {
+        std::array<double, kHz.size()> s{};
+        for (size_t k = 0; k < kHz.size(); ++k) {
+            std::complex<double> sum = 0;
+            for (size_t i = 0; i < kWindow; ++i)
+                sum += static_cast<double>(samples[at + i]) * waves[k][i];
+            s[k] = std::abs(sum) / kWindow;
+        }
+        strength.push_back(s);
     }
-    return std::hypot(re, im) / static_cast<double>(count);
+    const auto leads = [&](size_t w, size_t note) {
+        const auto& s = strength[w];
+        return s[note] > kHeard && s[note] == *std::max_element(s.begin(), s.begin() + 4) &&
+               (note < 3 || s[4] > kHeard);
+    };
+    for (size_t w = 0; w + 3 * kApart + 2 < strength.size(); ++w) {
+        bool all = leads(w, 0);
+        for (size_t note = 1; note < 4 && all; ++note) {
+            bool found = false;
+            for (size_t d = note * kApart - 2; d <= note * kApart + 2 && !found; ++d)
+                found = leads(w + d, note);
+            all = found;
+        }
+        if (all)
+            return true;
+    }
+    return false;
 }
 
 // The mixed output of a windowed catch through SDL's disk driver (16-bit stereo at 44.1 kHz), as mono.
@@ -146,22 +180,18 @@ std::vector<float> MixedOutput(const TempFolder& dir, const std::string& name, c
 }
 
 // The device is paced by the clock, not by the game's frames, so the check looks for the catch's
-// jingle anywhere in the output rather than at a sample.
+// jingle anywhere in the output rather than at a sample, and the jingle's own notes in their order; the
+// script waits, after the jingle is asked for, until the device has played it, however far behind the clock
+// its thread has fallen.
 TEST(SoundBinary, AWindowedCatchIsHeardInTheMixedOutputAndNothingWhenMuted) {
     TempFolder dir;
-    const std::string catchScript = CatchScript(dir);
+    std::string catchScript = CatchScript(dir);
+    const int64_t gotcha = FrameOf(Play(dir, "headless", catchScript), "Gotcha");
+    ASSERT_GT(gotcha, 0);
+    std::ofstream(dir.path / "catch.txt", std::ios::app) << (gotcha + 1) / 60.0 << " quiet\n";
     const auto heard = MixedOutput(dir, "heard", catchScript);
     ASSERT_GT(heard.size(), 44100u) << "seconds of output";
-    // "Gotcha!": C5, E5, G5 and C6 on a square wave, whose third harmonic of C6 nothing else has.
-    constexpr size_t kWindow = 4410;
-    bool found = false;
-    for (size_t at = 0; at + kWindow <= heard.size() && !found; at += kWindow / 2) {
-        bool all = true;
-        for (double hz : {523.25, 659.26, 783.99, 1046.5, 3139.5})
-            all = all && Strength(heard, at, kWindow, hz, 44100) > 0.004;
-        found = all;
-    }
-    EXPECT_TRUE(found) << "the catch's jingle in " << heard.size() << " samples";
+    EXPECT_TRUE(HasTheJingle(heard)) << "the catch's jingle in " << heard.size() << " samples";
 
     Play(dir, "muted", "--frames 1");
     ExecSql(dir.path / "muted" / "save.db",
