@@ -104,6 +104,7 @@ void Game::OpenSound() {
     if (!opened)
         return;
     mixer = opened.get();
+    opened->KeepRecordOf(*services.sound);
     const std::string music = services.sound->Music();
     services.sound = std::move(opened);
     SoundBank::Define(*services.sound);

@@ -48,6 +48,8 @@ public:
     void SetClock(int64_t frame, double time);
     // What was let through, oldest first (the newest kMaxRecorded).
     const std::vector<SoundCue>& Played() const { return played; }
+    // Lists what `earlier` let through before this one took over (a device opened after the start).
+    void KeepRecordOf(const Sound& earlier) { played = earlier.played; }
     static constexpr size_t kMaxRecorded = 20000;
 
 protected:
