@@ -150,10 +150,10 @@ DrawList Meadow(Vec2 size) {
 // An offscreen window at phone resolution and its renderer; empty, with the state skipped, when this
 // machine has no GL.
 struct Screen {
-    explicit Screen(benchmark::State& state) {
+    explicit Screen(benchmark::State& state, int samples = 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        window = Window::Open({"bench", 720, 1280, false}, error);
+        window = Window::Open({"bench", 720, 1280, false, samples}, error);
         if (window)
             renderer = Renderer::Create(*window, error);
         if (!renderer)
@@ -180,6 +180,8 @@ struct Screen {
         state.counters["meshes"] = static_cast<double>(list.meshes.size());
         state.counters["drawn"] = renderer->LastStats().meshesDrawn;
         state.counters["draw_calls"] = renderer->LastStats().drawCalls;
+        state.counters["triangles"] = renderer->LastStats().triangles;
+        state.counters["samples"] = window->Samples();
         std::string error;
         if (const char* shot = std::getenv("MM_RENDER_SHOT"))
             WritePng(shot, static_cast<int>(size.x), static_cast<int>(size.y), renderer->ReadPixels(size),
@@ -191,18 +193,26 @@ struct Screen {
     Vec2 size{0, 0};
 };
 
-void BM_RenderMeadow(benchmark::State& state) {
-    Screen screen(state);
+void RenderMeadow(benchmark::State& state, int samples) {
+    Screen screen(state, samples);
     if (!screen.renderer)
         return;
     DrawList list = Meadow(screen.size);
     screen.Measure(state, list, [] {});
 }
+void BM_RenderMeadow(benchmark::State& state) {
+    RenderMeadow(state, 0);
+}
 BENCHMARK(BM_RenderMeadow)->Iterations(600)->Unit(benchmark::kMillisecond);
+void BM_RenderMeadowMultisampled(benchmark::State& state) {
+    RenderMeadow(state, 4);
+}
+BENCHMARK(BM_RenderMeadowMultisampled)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// The shipped scene, logic and drawing together, as a windowed frame does them.
+// The shipped scene, logic and drawing together, as a windowed frame does them, with the game's
+// default 4 samples a pixel.
 void BM_RenderShippedGame(benchmark::State& state) {
-    Screen screen(state);
+    Screen screen(state, 4);
     if (!screen.renderer)
         return;
     bench::ShippedGame shipped;

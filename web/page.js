@@ -3,6 +3,7 @@
 //   ?seed=N     the random source's seed
 //   ?script=…   timed input to play, the script's text itself (see the README)
 //   ?bot=1      let the bot play
+//   ?multisampling=0   draw without smoothing edges, for a slow GPU
 // A counted or scripted run steps 1/60 s a frame, as the same run does headless.
 //
 // The save's folder lives in memory and is copied to IndexedDB after each frame that wrote to it:
@@ -27,6 +28,7 @@
     if (params.has('seed')) args.push('--seed=' + params.get('seed'));
     if (params.has('script')) args.push('--script=/input/script.txt');
     if (params.get('bot') === '1') args.push('--bot');
+    if (params.get('multisampling') === '0') args.push('--no-multisampling');
     Module['arguments'] = args;
     Module['canvas'] = document.getElementById('canvas');
 

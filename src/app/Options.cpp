@@ -62,6 +62,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
     CLI::App app{std::string(kGameName) + ": catch monsters in the grass, sell them, buy the meadow."};
+    app.add_flag_callback(
+        "--no-multisampling", [&o] { o.multisampling = false; },
+        "Draw without smoothing edges (4 samples a pixel by default), for slow GPUs");
     app.add_flag("--headless", o.headless, "Run without a window: logic and physics only, at full speed");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(Whole<int64_t>(1, kMaxFrames));
     app.add_option("--announce-frame", o.announceFrame,

@@ -30,6 +30,7 @@ struct Options {
     int width = 540;             // window size in points; portrait, as on a phone
     int height = 960;
     std::optional<CaptureMode> captureMode;  // overrides the scene's
+    bool multisampling = true;               // smooth edges, 4 samples a pixel
 };
 
 // Parses argv; on bad input prints one message and returns the exit code to stop with.

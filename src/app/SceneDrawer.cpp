@@ -1,6 +1,7 @@
 #include "app/SceneDrawer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
@@ -98,7 +99,8 @@ public:
             const GameObject& eye = camera->Object();
             list.camera.position = eye.Position();
             list.camera.rotation = eye.Rotation();
-            list.camera.fieldOfView = camera->fieldOfView;
+            const Vec4 viewport = camera->PixelRect(size);
+            list.camera.fieldOfView = camera->FieldOfView(viewport.z / viewport.w);
             list.camera.nearClip = camera->nearClip;
             list.camera.farClip = camera->farClip;
             list.sky = camera->background;
@@ -175,30 +177,47 @@ private:
                 UiTree(*child, canvas, false);
     }
 
-    // The element's rectangle in screen pixels, and the pixels per canvas unit there.
-    bool Place(const RectTransform& rect, const Canvas& canvas, Rect& out, float& scale) const {
+    // Where an element shows: its centre on screen (an offset from `anchor` for a world canvas), its
+    // size along its own axes in pixels, the direction of its x axis, and pixels per local unit.
+    struct Placed {
+        Vec2 center{0, 0};
+        Vec2 size{0, 0};
+        Vec2 right{1, 0};
+        std::optional<Vec3> anchor;
+        float scale = 1;
+    };
+
+    // Turned and scaled as the element and its parents are, so a panel's texts shrink with it.
+    bool Place(const RectTransform& rect, const Canvas& canvas, Placed& out) const {
+        const auto c = rect.WorldCorners();
+        std::array<Vec2, 4> p;
         if (canvas.renderMode == RenderMode::Screen) {
-            // Rectangles draw unrotated: a turned element keeps its own size about its centre rather
-            // than growing to the bounds of its turned corners.
-            const auto c = rect.WorldCorners();
-            const Vec2 centre = Vec2(c[0] + c[1] + c[2] + c[3]) / 4.0f;
-            const Vec2 half(glm::length(Vec2(c[3] - c[0])) / 2, glm::length(Vec2(c[1] - c[0])) / 2);
-            out = {centre - half, centre + half};
-            scale = canvas.ScaleFactor(size);
-            return true;
+            for (int i = 0; i < 4; ++i)
+                p[i] = Vec2(c[i]);
+            out.center = (p[0] + p[1] + p[2] + p[3]) / 4.0f;
+        } else {
+            if (!camera)
+                return false;
+            for (int i = 0; i < 4; ++i) {
+                const Vec3 s = camera->WorldToScreenPoint(c[i], size);
+                if (s.z <= camera->nearClip)
+                    return false;  // behind the eye
+                p[i] = Vec2(s);
+            }
+            out.anchor = (c[0] + c[1] + c[2] + c[3]) / 4.0f;
+            out.center = Vec2(0);
+            const Vec3 middle = camera->WorldToScreenPoint(*out.anchor, size);
+            if (middle.z <= camera->nearClip)
+                return false;
         }
-        if (!camera)
-            return false;
-        out = {Vec2(1e9f), Vec2(-1e9f)};
-        for (const Vec3& corner : rect.WorldCorners()) {
-            const Vec3 p = camera->WorldToScreenPoint(corner, size);
-            if (p.z <= camera->nearClip)
-                return false;  // behind the eye
-            out.min = glm::min(out.min, Vec2(p));
-            out.max = glm::max(out.max, Vec2(p));
-        }
+        const Vec2 across = p[3] - p[0], up = p[1] - p[0];
+        out.size = {glm::length(across), glm::length(up)};
+        if (out.size.x > 1e-4f)
+            out.right = across / out.size.x;
+        else if (out.size.y > 1e-4f)
+            out.right = {up.y / out.size.y, -up.x / out.size.y};
         const Vec2 local = rect.LocalRect().Size();
-        scale = local.y > 0 ? out.Size().y / local.y : 1;
+        out.scale = local.y > 0 ? out.size.y / local.y : local.x > 0 ? out.size.x / local.x : 1;
         return true;
     }
 
@@ -207,9 +226,8 @@ private:
         const Text* text = Exact<Text>(o);
         if ((!image || !image->Enabled()) && (!text || !text->Enabled()))
             return;
-        Rect at;
-        float scale = 1;
-        if (!Place(rect, canvas, at, scale))
+        Placed at;
+        if (!Place(rect, canvas, at))
             return;
         if (image && image->Enabled()) {
             const std::string_view sprite = Look(*image);
@@ -222,7 +240,7 @@ private:
                 list.Add(Caption(image->sprite.name.substr(bar + 1), at));
         }
         if (text && text->Enabled() && !text->text.empty())
-            list.Add(Label(*text, at, scale));
+            list.Add(Label(*text, at));
     }
 
     // What follows a '|' is the picture's caption, not its look.
@@ -257,10 +275,12 @@ private:
         r.fillAmount = image.fillMethod == FillMethod::None ? 1 : image.FillAmount();
     }
 
-    static UiRect ImageRect(const Image& image, const GameObject& o, const Rect& at) {
+    static UiRect ImageRect(const Image& image, const GameObject& o, const Placed& at) {
         UiRect r;
-        r.center = at.Center();
-        r.size = at.Size();
+        r.center = at.center;
+        r.size = at.size;
+        r.right = at.right;
+        r.anchor = at.anchor;
         r.color = image.color;
         const std::string_view sprite = Look(image);
         if (sprite.find("circle") != std::string::npos || sprite.find("ring") != std::string::npos)
@@ -288,10 +308,12 @@ private:
 
     // A portrait keeps its own colours (the image's colour is the shape's under it) and square
     // shape; the image's alpha fades it. Locked, it is the model's dark silhouette.
-    static UiRect PortraitRect(const Image& image, const GameObject& o, const Rect& at, int picture) {
+    static UiRect PortraitRect(const Image& image, const GameObject& o, const Placed& at, int picture) {
         UiRect r;
-        r.center = at.Center();
-        r.size = Vec2(std::min(at.Size().x, at.Size().y));
+        r.center = at.center;
+        r.size = Vec2(std::min(at.size.x, at.size.y));
+        r.right = at.right;
+        r.anchor = at.anchor;
         r.picture = picture;
         const float shade = Pressed(o) ? 0.8f : 1.0f;
         r.color = {shade, shade, shade, image.color.a};
@@ -304,29 +326,34 @@ private:
     }
 
     // A name plate's word, drawn on the picture in white with a dark rim.
-    static UiText Caption(std::string caption, const Rect& at) {
+    static UiText Caption(std::string caption, const Placed& at) {
         UiText t;
         t.text = std::move(caption);
-        t.size = at.Size().y * 0.62f;
-        t.position = at.Center();
+        t.size = at.size.y * 0.62f;
+        t.position = at.center;
+        t.right = at.right;
+        t.anchor = at.anchor;
         t.outlineColor = {0.1f, 0.12f, 0.18f, 0.85f};
         t.outline = std::max(1.0f, t.size * 0.08f);
         return t;
     }
 
-    static UiText Label(const Text& text, const Rect& at, float scale) {
+    static UiText Label(const Text& text, const Placed& at) {
         UiText t;
         t.text = text.text;
-        t.size = text.fontSize * scale;
+        t.size = text.fontSize * at.scale;
         t.color = text.color;
         const int a = static_cast<int>(text.alignment);
         const Align column[] = {Align::Start, Align::Center, Align::End};
         const Align row[] = {Align::End, Align::Center, Align::Start};  // upper, middle, lower
         t.horizontal = column[a % 3];
         t.vertical = row[a / 3];
-        const float x[] = {at.min.x, at.Center().x, at.max.x};
-        const float y[] = {at.min.y, at.Center().y, at.max.y};
-        t.position = {x[static_cast<int>(t.horizontal)], y[static_cast<int>(t.vertical)]};
+        const float side[] = {-0.5f, 0, 0.5f};
+        const Vec2 up(-at.right.y, at.right.x);
+        t.position = at.center + at.right * (side[static_cast<int>(t.horizontal)] * at.size.x) +
+                     up * (side[static_cast<int>(t.vertical)] * at.size.y);
+        t.right = at.right;
+        t.anchor = at.anchor;
         // Light labels get a dark rim so they read over the meadow.
         if (t.color.r + t.color.g + t.color.b > 2.2f) {
             t.outlineColor = {0.1f, 0.12f, 0.18f, 0.85f * t.color.a};

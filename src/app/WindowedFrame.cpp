@@ -163,6 +163,7 @@ bool WindowedFrame::Next(std::string& error) {
     Input& input = game.GetServices().input;
     const Vec2 size = window.DrawableSize();
     input.SetScreenSize(size);
+    input.SetSafeInsets(window.SafeInsets());
     if (run.script) {
         run.script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
         if ((scriptAway = run.script->TakeAway()) > 0)

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         if (capturing && !HasDisplay())
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (capturing || HasDisplay()) {
-            window = Window::Open({std::string(kGameName), options.width, options.height, !capturing}, error);
+            window = Window::Open({std::string(kGameName), options.width, options.height, !capturing,
+                                   options.multisampling ? 4 : 0},
+                                  error);
             if (window)
                 renderer = Renderer::Create(*window, error);
         } else {

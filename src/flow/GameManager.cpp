@@ -35,6 +35,11 @@ std::string Named(const GameObject& map, std::string_view what, std::span<const 
 }
 
 constexpr float kPopUpDuration = 0.25f;
+// A plot's opening: its burst a little above the ground, gone once its sparks are, and the signs of
+// the plots it puts up for sale popping in.
+constexpr float kUnlockBurstHeight = 0.5f;
+constexpr float kUnlockBurstLife = 2;
+constexpr float kSignPop = 0.4f;
 
 // The bridge onto the plot is its child 3 when that is named so.
 GameObject* Bridge(const GameObject& plot) {
@@ -157,6 +162,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("monsterpediaButton", &GameManager::monsterpediaButton)
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)
+        .Field("unlockVfx", &GameManager::unlockVfx)
         .Field("coinSpawner", &GameManager::coinSpawner)
         .Field("dB", &GameManager::dB)
         .Field("InGameUI", &GameManager::InGameUI)
@@ -331,6 +337,18 @@ void GameManager::CreateLockedPlot(int index) {
     }
 }
 
+void GameManager::PopSign(int index) {
+    GameObject* plot = Plot(index);
+    GameObject* unlock = plot ? UnlockObject(*plot) : nullptr;
+    GameObject* markers = unlock ? unlock->Child(names::kUnlockMarkers) : nullptr;
+    const bool shown = markers && markers->ActiveInHierarchy();
+    CreateLockedPlot(index);
+    if (!markers || shown || !markers->ActiveInHierarchy())
+        return;
+    markers->localScale = Vec3(0);
+    TweenScale(*markers, 1, kSignPop).SetEase(Ease::OutBack).OutliveCreator();
+}
+
 void GameManager::CreateMegaLockedPlot(int index) {
     if (GameObject* plot = Plot(index))
         ShowPlot(*plot, false);
@@ -346,6 +364,11 @@ void GameManager::CreateThePlot(int index) {
     // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
     TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();
+    if (unlockVfx) {
+        GameObject& burst = GetScene().Instantiate(
+            unlockVfx, plot->Position() + Vec3(0, kUnlockBurstHeight, 0), Quat{1, 0, 0, 0});
+        GetScene().Destroy(burst, kUnlockBurstLife);
+    }
     GameObject* unlock = UnlockObject(*plot);
     if (unlock)
         unlock->SetActive(false);
@@ -354,7 +377,7 @@ void GameManager::CreateThePlot(int index) {
         for (const ObjectRef& area : seller->unlockAreas) {
             Services::Get().log.Info("Unlock!");
             if (area)
-                CreateLockedPlot(area->SiblingIndex());
+                PopSign(area->SiblingIndex());
         }
     Services::Get().analytics->Send("Unlocked Plot " + std::to_string(index));
 }

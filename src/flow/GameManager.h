@@ -27,6 +27,7 @@ public:
     ObjectRef monsterpediaButton;  // child 0 is the new-entry badge
     TemplateRef coinParticle;
     TemplateRef gainedCanvas;
+    TemplateRef unlockVfx;  // the burst over a plot as it opens; none in a scene without it
     ObjectRef coinSpawner;
     const GameMegaDatabase* dB = nullptr;
     std::array<bool, kCaughtRecordSize> alreadyCaught{};
@@ -120,6 +121,8 @@ private:
     void ResetMap();
     void CreateUnlockedPlot(int index);
     void CreateLockedPlot(int index);
+    // CreateLockedPlot for a plot that a purchase puts up for sale: its sign, newly shown, pops in.
+    void PopSign(int index);
     void CreateMegaLockedPlot(int index);
     GameObject* Plot(int index) const;  // plot `index` of the map, never the starting plot
 };

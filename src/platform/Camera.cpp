@@ -12,6 +12,7 @@ namespace mm {
 void Camera::Describe(TypeBuilder<Camera>& b) {
     b.Name("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("narrowestAspect", &Camera::narrowestAspect)
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
         .Field("viewportMin", &Camera::viewportMin)
@@ -38,9 +39,17 @@ Vec4 Camera::PixelRect(Vec2 screenSize) const {
     return {low.x, low.y, size.x, size.y};
 }
 
+float Camera::FieldOfView(float aspect) const {
+    if (narrowestAspect <= 0 || aspect >= narrowestAspect)
+        return fieldOfView;
+    const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * narrowestAspect;
+    return glm::degrees(2 * std::atan(across / aspect));
+}
+
 Mat4 Camera::ProjectionMatrix(Vec2 screenSize) const {
     const Vec4 rect = PixelRect(screenSize);
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), rect.z / rect.w, nearClip, farClip);
+    const float aspect = rect.z / rect.w;
+    return glm::perspectiveLH_NO(glm::radians(FieldOfView(aspect)), aspect, nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
@@ -57,8 +66,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen, Vec2 screenSize) const {
     const Vec4 rect = PixelRect(screenSize);
     const Vec2 ndc{(screen.x - rect.x) / rect.z * 2 - 1, (screen.y - rect.y) / rect.w * 2 - 1};
     // On the plane at distance z ahead, the view-space point scales with z.
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     const float aspect = rect.z / rect.w;
+    const float tanHalf = std::tan(glm::radians(FieldOfView(aspect)) * 0.5f);
     const Vec3 view{ndc.x * tanHalf * aspect * screen.z, ndc.y * tanHalf * screen.z, screen.z};
     return Vec3(glm::inverse(ViewMatrix()) * Vec4(view, 1));
 }

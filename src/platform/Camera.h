@@ -10,6 +10,9 @@ namespace mm {
 class Camera : public BehaviourOf<Camera> {
 public:
     float fieldOfView = 60;  // vertical, degrees
+    // Width over height: on a narrower screen the view widens to keep as much of the world across
+    // as this shape shows, so a tall phone does not cut off what a common one sees at the sides.
+    float narrowestAspect = 9.0f / 16;
     float nearClip = 0.3f;
     float farClip = 1000;
     Vec2 viewportMin{0, 0};  // the part of the screen drawn into, as fractions of it
@@ -19,6 +22,8 @@ public:
     static void Describe(TypeBuilder<Camera>& b);
     static Camera* Main(const Scene& scene);
 
+    // The vertical field of view drawn on a viewport of this width over height, in degrees.
+    float FieldOfView(float aspect) const;
     // Left-handed: camera space has +Z ahead, +X right, +Y up.
     Mat4 ViewMatrix() const;
     // Clip space with depth in [-1, 1], for a screen of `screenSize` pixels.

@@ -1,5 +1,7 @@
 #include "platform/VerticalLayout.h"
 
+#include <algorithm>
+
 #include "platform/RectTransform.h"
 
 namespace mm {
@@ -11,11 +13,14 @@ void VerticalLayout::Describe(TypeBuilder<VerticalLayout>& b) {
         .Field("paddingBottom", &VerticalLayout::paddingBottom)
         .Field("paddingLeft", &VerticalLayout::paddingLeft)
         .Field("paddingRight", &VerticalLayout::paddingRight)
-        .Field("stretchWidth", &VerticalLayout::stretchWidth);
+        .Field("stretchWidth", &VerticalLayout::stretchWidth)
+        .Field("wrap", &VerticalLayout::wrap);
 }
 
 void VerticalLayout::Arrange(Vec2 ownSize) {
     float top = paddingTop;
+    float left = paddingLeft;  // of the current column, when wrapping
+    float columnWidth = 0;
     for (const ObjectRef& c : Object().Children()) {
         GameObject* child = c.Get();
         if (!child || !child->ActiveSelf())
@@ -30,9 +35,19 @@ void VerticalLayout::Arrange(Vec2 ownSize) {
             r->sizeDelta.x = -(paddingLeft + paddingRight);
             r->anchoredPosition.x = paddingLeft * (1 - r->pivot.x) - paddingRight * r->pivot.x;
         }
-        const float height = r->SizeIn(ownSize).y;
-        r->anchoredPosition.y = -(top + (1 - r->pivot.y) * height);
-        top += height + spacing;
+        const Vec2 size = r->SizeIn(ownSize);
+        if (wrap && !stretchWidth) {
+            if (top > paddingTop && top + size.y > ownSize.y - paddingBottom) {
+                left += columnWidth + spacing;
+                top = paddingTop;
+                columnWidth = 0;
+            }
+            r->anchorMin.x = r->anchorMax.x = 0;
+            r->anchoredPosition.x = left + r->pivot.x * size.x;
+            columnWidth = std::max(columnWidth, size.x);
+        }
+        r->anchoredPosition.y = -(top + (1 - r->pivot.y) * size.y);
+        top += size.y + spacing;
     }
 }
 

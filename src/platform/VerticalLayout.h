@@ -1,4 +1,5 @@
 // Arranges the UI elements below it from the top down in sibling order; hidden children take no space.
+// With `wrap`, a child that would reach below the rectangle starts a new column to the right.
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -13,6 +14,7 @@ public:
     float paddingLeft = 0;
     float paddingRight = 0;
     bool stretchWidth = false;  // children span the width between the paddings
+    bool wrap = false;
 
     static void Describe(TypeBuilder<VerticalLayout>& b);
 

@@ -213,7 +213,11 @@ void MainCharacterController::CaptureFraming() {
     GameObject& rig = camera->Object();
     KillTweens(rig);
     TweenMove(rig, target->Position(), kCameraMove);
-    TweenRotate(rig, Object().EulerAngles() + kCaptureCameraTurn, kCameraMove);
+    TweenRotate(rig, CaptureCameraEuler(), kCameraMove);
+}
+
+Vec3 MainCharacterController::CaptureCameraEuler() const {
+    return Object().EulerAngles() + kCaptureCameraTurn;
 }
 
 void MainCharacterController::RestingFraming() {

@@ -72,6 +72,7 @@ public:
     bool Capturing() const { return throwingBall || catchingHyperMonster; }
     // Camera moves, only asked for when isCamera is set: close on a monster being offered, and back.
     void CaptureFraming();
+    Vec3 CaptureCameraEuler() const;  // where the capture framing turns the camera
     void RestingFraming();
 
     // --- the capture ---
@@ -150,6 +151,7 @@ private:
     // In a ring mode, shows the monster's ring for the player's taps instead of catching at once;
     // false in throw mode.
     bool StartRing(GameObject& monster);
+    void FaceRing(GameObject& root, const GameObject& monster) const;
     // One frame of a running ring: the player's tap, the catch, or the monster breaking free.
     void RingStep();
     // The ring caught its monster: the held ball is spent and the catch saved, in this frame.

@@ -31,7 +31,24 @@ GameObject* RingRoot(const CaptureController& ring) {
     return dial ? dial->Parent() : nullptr;
 }
 
+// How far the dial stands out of the monster toward the eye, and above its middle.
+constexpr float kRingOut = 0.8f;
+constexpr float kRingUp = 0.45f;
+
 }  // namespace
+
+// The dial faces the capture framing's camera square on, in front of the monster so its body does not
+// hide it. The turn is about x and y only, so the needle's own z angle is the one judged.
+void MainCharacterController::FaceRing(GameObject& root, const GameObject& monster) const {
+    const Vec3 euler = CaptureCameraEuler();
+    root.SetRotation(QuatFromEuler({euler.x, euler.y, 0}));
+    const Vec3 middle = monster.Position() + kUp * kRingUp;
+    const GameObject* eye = shoulder.Get();
+    Vec3 toward = eye ? eye->Position() - middle : Vec3(0);
+    toward.y = 0;
+    if (glm::length(toward) > 1e-3f)
+        root.SetPosition(middle + glm::normalize(toward) * kRingOut);
+}
 
 void MainCharacterController::DescribeRing(TypeBuilder<MainCharacterController>& t) {
     t.Field("captureMode", &MainCharacterController::captureMode);
@@ -45,6 +62,7 @@ bool MainCharacterController::StartRing(GameObject& monster) {
     if (!root)
         return false;  // a monster without a ring is caught as a throw would catch it
     root->SetActive(true);
+    FaceRing(*root, monster);
     // The dial shows the icon of the ball that was thrown, not both.
     for (int level = 0; level < 2; ++level)
         if (GameObject* icon = ring->Object().Child(level))

@@ -63,7 +63,11 @@ struct UiRect {
     // The kept part: radial fills run clockwise from 12 o'clock, horizontal from the left,
     // vertical from the bottom.
     float fillAmount = 1;
-    // World-space UI: when set, `center` is an offset in pixels from where this point appears.
+    // On-screen direction of the rectangle's own x axis (unit); its y axis is a quarter turn
+    // counter-clockwise from it. Fills and corners turn with it.
+    Vec2 right{1, 0};
+    // World-space UI: when set, `center` is an offset in pixels from where this point appears, and
+    // what the world draws in front of that point hides it.
     std::optional<Vec3> anchor;
     // Set: one of the renderer's baked pictures fills the rectangle instead of a flat shape, its
     // own colours multiplied by `color`; a silhouette keeps only its outline, filled with `color`.
@@ -82,6 +86,7 @@ struct UiText {
     Align vertical = Align::Center;
     Color outlineColor{0, 0, 0, 0};  // transparent: no outline
     float outline = 0;               // pixels
+    Vec2 right{1, 0};                // as UiRect::right, turning the text about `position`
     std::optional<Vec3> anchor;      // as UiRect::anchor
 };
 

@@ -81,7 +81,7 @@ void main() {
 )";
 
 constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;  // pixels, and depth for what the world may hide
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
@@ -96,35 +96,41 @@ void main() {
     vColor = aColor;
     vShape = aShape;
     vExtra = aExtra;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, aPosition.z, 1.0);
 }
 )";
 
+// Three programs share the UI's vertices, so each pixel runs only what its item needs: a software
+// rasteriser runs every branch of one shader for every pixel.
 // Shapes: vLocal is pixels from the centre, vShape = (half width, half height, corner radius, 0),
 // vExtra = (fill amount, fill mode, outline width, 0).
 // Glyphs: vLocal is the atlas position, vShape = (0, outline in field units, 0, 2), vExtra = outline colour.
 // Pictures: as shapes, with vShape.w = 1 (3 for a silhouette) and vExtra.w the picture's cell.
 // Output is premultiplied.
-constexpr const char* kUiFragment = R"(
+constexpr const char* kUiInputs = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
 in vec4 vExtra;
-uniform sampler2D uFont;
-uniform sampler2D uPictures;
-uniform float uPictureColumns;
 out vec4 fragColor;
-const float kTurn = 6.2831853;
+)";
+
+constexpr const char* kGlyphFragment = R"(
+uniform sampler2D uFont;
 void main() {
-    if (vShape.w > 1.5 && vShape.w < 2.5) {
-        float field = texture(uFont, vLocal).r;
-        float w = max(fwidth(field) * 0.5, 1e-4);
-        float fill = smoothstep(0.5 - w, 0.5 + w, field);
-        float edge = 0.5 - vShape.y;
-        float outer = smoothstep(edge - w, edge + w, field) * (1.0 - fill) * vExtra.a;
-        fragColor = vec4(vColor.rgb * vColor.a * fill + vExtra.rgb * outer, vColor.a * fill + outer);
-        return;
-    }
+    float field = texture(uFont, vLocal).r;
+    float w = max(fwidth(field) * 0.5, 1e-4);
+    float fill = smoothstep(0.5 - w, 0.5 + w, field);
+    float edge = 0.5 - vShape.y;
+    float outer = smoothstep(edge - w, edge + w, field) * (1.0 - fill) * vExtra.a;
+    fragColor = vec4(vColor.rgb * vColor.a * fill + vExtra.rgb * outer, vColor.a * fill + outer);
+}
+)";
+
+// How much of the pixel the shape keeps: its rounded outline, its border, its fill.
+constexpr const char* kCoverage = R"(
+const float kTurn = 6.2831853;
+float Coverage() {
     vec2 h = vShape.xy;
     float r = min(vShape.z, min(h.x, h.y));
     vec2 q = abs(vLocal) - h + r;
@@ -142,17 +148,29 @@ void main() {
     } else if (mode == 3) {
         coverage *= clamp(amount * 2.0 * h.y - (vLocal.y + h.y) + 0.5, 0.0, 1.0);
     }
-    if (vShape.w > 0.5) {
-        // The baked pictures hold premultiplied colour over a transparent background.
-        vec2 cell = vec2(mod(vExtra.w, uPictureColumns), floor(vExtra.w / uPictureColumns));
-        vec4 texel = texture(uPictures, (cell + clamp(vLocal / (2.0 * h) + 0.5, 0.0, 1.0)) / uPictureColumns);
-        vec4 shown = vShape.w > 2.5 ? vec4(vColor.rgb, 1.0) * texel.a : texel * vec4(vColor.rgb, 1.0);
-        fragColor = shown * vColor.a * coverage;
-        return;
-    }
-    fragColor = vec4(vColor.rgb, 1.0) * vColor.a * coverage;
+    return coverage;
 }
 )";
+
+constexpr const char* kShapeFragment = R"(
+void main() { fragColor = vec4(vColor.rgb, 1.0) * vColor.a * Coverage(); }
+)";
+
+constexpr const char* kPictureFragment = R"(
+uniform sampler2D uPictures;
+uniform float uPictureColumns;
+void main() {
+    vec2 h = vShape.xy;
+    // The baked pictures hold premultiplied colour over a transparent background.
+    vec2 cell = vec2(mod(vExtra.w, uPictureColumns), floor(vExtra.w / uPictureColumns));
+    vec4 texel = texture(uPictures, (cell + clamp(vLocal / (2.0 * h) + 0.5, 0.0, 1.0)) / uPictureColumns);
+    vec4 shown = vShape.w > 2.5 ? vec4(vColor.rgb, 1.0) * texel.a : texel * vec4(vColor.rgb, 1.0);
+    fragColor = shown * vColor.a * Coverage();
+}
+)";
+
+// Which of the UI programs draws a quad.
+enum class UiKind { Shape, Glyph, Picture };
 
 struct Instance {
     Mat4 world;
@@ -165,7 +183,7 @@ struct Blob {
 };
 
 struct UiVertex {
-    Vec2 position;
+    Vec3 position;
     Vec2 local;
     Color color;
     Vec4 shape;
@@ -210,7 +228,7 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
 
 struct Renderer::State {
     explicit State(const Window& w)
-        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiProgram(gl) {}
+        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiPrograms{gl, gl, gl} {}
     ~State() {
         gl.DeleteVertexArrays(kMeshKinds, meshVaos.data());
         gl.DeleteVertexArrays(1, &shadowVao);
@@ -228,7 +246,8 @@ struct Renderer::State {
 
     const GlApi& gl;
     bool es;
-    ShaderProgram meshProgram, shadowProgram, uiProgram;
+    ShaderProgram meshProgram, shadowProgram;
+    std::array<ShaderProgram, 3> uiPrograms;  // by UiKind
     // Each primitive twice: fine, and coarse for what covers few pixels.
     static constexpr int kMeshKinds = 2 * kPrimitiveCount;
     std::array<GLuint, kMeshKinds> meshVaos{}, vertexBuffers{}, indexBuffers{};
@@ -253,13 +272,22 @@ struct Renderer::State {
     std::vector<Instance> instances;
     std::vector<Blob> blobs;
     std::vector<UiVertex> uiVertices;
+    struct UiRun {
+        UiKind kind;
+        size_t first, count;  // vertices
+    };
+    std::vector<UiRun> uiRuns;  // in drawing order, each run one draw
     std::vector<Font::Quad> glyphQuads;
 };
 
 bool Renderer::State::Build(std::string& error) {
     if (!meshProgram.Build(es, kMeshVertex, kColorFragment, error) ||
         !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) ||
-        !uiProgram.Build(es, kUiVertex, kUiFragment, error))
+        !uiPrograms[0].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kShapeFragment).c_str(),
+                             error) ||
+        !uiPrograms[1].Build(es, kUiVertex, (std::string(kUiInputs) + kGlyphFragment).c_str(), error) ||
+        !uiPrograms[2].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kPictureFragment).c_str(),
+                             error))
         return false;
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
@@ -311,7 +339,7 @@ bool Renderer::State::Build(std::string& error) {
     gl.GenBuffers(1, &uiBuffer);
     gl.BindVertexArray(uiVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    const std::pair<GLint, size_t> uiAttributes[] = {{2, offsetof(UiVertex, position)},
+    const std::pair<GLint, size_t> uiAttributes[] = {{3, offsetof(UiVertex, position)},
                                                      {2, offsetof(UiVertex, local)},
                                                      {4, offsetof(UiVertex, color)},
                                                      {4, offsetof(UiVertex, shape)},
@@ -334,10 +362,12 @@ bool Renderer::State::Build(std::string& error) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     meshProgram.Use();
-    uiProgram.Use();
-    gl.Uniform1i(uiProgram.Uniform("uFont"), 0);
-    gl.Uniform1i(uiProgram.Uniform("uPictures"), 1);
-    gl.Uniform1f(uiProgram.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
+    uiPrograms[static_cast<int>(UiKind::Glyph)].Use();
+    gl.Uniform1i(uiPrograms[static_cast<int>(UiKind::Glyph)].Uniform("uFont"), 0);
+    const ShaderProgram& pictures = uiPrograms[static_cast<int>(UiKind::Picture)];
+    pictures.Use();
+    gl.Uniform1i(pictures.Uniform("uPictures"), 1);
+    gl.Uniform1f(pictures.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -480,6 +510,7 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
         gl.DrawElementsInstanced(GL_TRIANGLES, s.indexCounts[kind], GL_UNSIGNED_SHORT, nullptr,
                                  static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += s.indexCounts[kind] / 3 * static_cast<int>(count);
     };
     for (int k = 0; k < Renderer::State::kMeshKinds; ++k)
         if (ranges[k].second)
@@ -500,6 +531,7 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
                       GL_STREAM_DRAW);
         gl.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.blobs.size()));
         ++stats.drawCalls;
+        stats.triangles += 2 * static_cast<int>(s.blobs.size());
         gl.Disable(GL_POLYGON_OFFSET_FILL);
         gl.Enable(GL_CULL_FACE);
     }
@@ -612,23 +644,42 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
 
     // [SECTION] UI: shapes and text
     s.uiVertices.clear();
-    auto quad = [&](Vec2 min, Vec2 max, Vec2 local0, Vec2 local1, Color color, Vec4 shape, Vec4 extra) {
-        const UiVertex a{min, local0, color, shape, extra};
-        const UiVertex b{{max.x, min.y}, {local1.x, local0.y}, color, shape, extra};
-        const UiVertex c{max, local1, color, shape, extra};
-        const UiVertex d{{min.x, max.y}, {local0.x, local1.y}, color, shape, extra};
+    s.uiRuns.clear();
+    // A quad about `centre` along the axes `right` and its quarter turn, `half` of it each way, its
+    // local coordinates running from local0 to local1 across it.
+    auto quad = [&](Vec2 centre, Vec2 right, Vec2 half, float depth, Vec2 local0, Vec2 local1, Color color,
+                    Vec4 shape, Vec4 extra) {
+        const Vec2 x = right * half.x, y = Vec2(-right.y, right.x) * half.y;
+        const auto at = [&](float u, float v) { return Vec3(centre + x * u + y * v, depth); };
+        const UiVertex a{at(-1, -1), local0, color, shape, extra};
+        const UiVertex b{at(1, -1), {local1.x, local0.y}, color, shape, extra};
+        const UiVertex c{at(1, 1), local1, color, shape, extra};
+        const UiVertex d{at(-1, 1), {local0.x, local1.y}, color, shape, extra};
+        const UiKind kind = shape.w > 1.5f && shape.w < 2.5f ? UiKind::Glyph
+                            : shape.w > 0.5f                 ? UiKind::Picture
+                                                             : UiKind::Shape;
+        if (s.uiRuns.empty() || s.uiRuns.back().kind != kind)
+            s.uiRuns.push_back({kind, s.uiVertices.size(), 0});
+        s.uiRuns.back().count += 6;
         for (const UiVertex& v : {a, b, c, a, c, d})
             s.uiVertices.push_back(v);
         ++stats.uiQuads;
     };
-    // Where a world-space item's anchor lands on screen, or nothing when it is behind the camera.
-    auto anchorOffset = [&](const std::optional<Vec3>& anchor) -> std::optional<Vec2> {
+    // Where a world-space item's anchor lands on screen and its depth there, a little toward the eye
+    // so a sign is not hidden by the board it stands on; nothing when it is behind the camera. Screen
+    // items lie in front of everything.
+    auto anchorOffset = [&](const std::optional<Vec3>& anchor) -> std::optional<Vec3> {
         if (!anchor)
-            return Vec2(0);
+            return Vec3(0, 0, -1);
         const Vec4 clip = viewProjection * Vec4(*anchor, 1);
         if (clip.w <= 0)
             return std::nullopt;
-        return (Vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        const Vec3 toEye = list.camera.position - *anchor;
+        const float distance = glm::length(toEye);
+        constexpr float kLift = 0.15f;  // world units
+        const Vec4 lifted =
+            distance > kLift ? viewProjection * Vec4(*anchor + toEye * (kLift / distance), 1) : clip;
+        return Vec3((Vec2(clip) / clip.w * 0.5f + 0.5f) * size, std::clamp(lifted.z / lifted.w, -1.0f, 1.0f));
     };
     for (const UiItem& entry : list.ui) {
         if (entry.kind == UiItem::Kind::Rect) {
@@ -641,11 +692,11 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
                 continue;  // not baked: nothing to show
             const Vec2 half = glm::abs(r.size) * 0.5f;
             const Vec2 pad = half + 1.0f;  // room for the antialiased edge
-            const Vec2 centre = r.center + *offset;
             const float radius = r.shape == Shape::Circle ? 1e6f : r.cornerRadius;
             const float amount = r.fill == Fill::Full ? 1 : std::clamp(r.fillAmount, 0.0f, 1.0f);
             const float kind = picture ? (r.silhouette ? 3 : 1) : 0;
-            quad(centre - pad, centre + pad, -pad, pad, r.color, Vec4(half, picture ? 0 : radius, kind),
+            quad(r.center + Vec2(*offset), r.right, pad, offset->z, -pad, pad, r.color,
+                 Vec4(half, picture ? 0 : radius, kind),
                  Vec4(amount, static_cast<float>(r.fill), r.outline,
                       picture ? static_cast<float>(*r.picture) : 0));
         } else {
@@ -654,20 +705,26 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             if (!offset || t.text.empty() || t.size <= 0)
                 continue;
             s.glyphQuads.clear();
-            s.font.Layout(t.text, t.size, t.position + *offset, t.horizontal, t.vertical, s.glyphQuads);
+            s.font.Layout(t.text, t.size, Vec2(0), t.horizontal, t.vertical, s.glyphQuads);
             const float outline =
                 t.outlineColor.a > 0 ? std::min(0.45f, t.outline * s.font.FieldPerPixel(t.size)) : 0;
             const Vec4 outlineColor(t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a);
-            for (const Font::Quad& g : s.glyphQuads)
-                quad(g.min, g.max, g.uv0, g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);
+            const Vec2 origin = t.position + Vec2(*offset);
+            const Vec2 up(-t.right.y, t.right.x);
+            for (const Font::Quad& g : s.glyphQuads) {
+                const Vec2 mid = (g.min + g.max) * 0.5f;
+                quad(origin + t.right * mid.x + up * mid.y, t.right, (g.max - g.min) * 0.5f, offset->z, g.uv0,
+                     g.uv1, t.color, Vec4(0, outline, 0, 2), outlineColor);
+            }
         }
     }
     if (!s.uiVertices.empty()) {
-        gl.Disable(GL_DEPTH_TEST);
+        // Depth tested, never written: world signs hide behind the world, screen UI lies on top.
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.DepthMask(GL_FALSE);
         gl.Disable(GL_CULL_FACE);
         gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        s.uiProgram.Use();
-        gl.Uniform2f(s.uiProgram.Uniform("uScreen"), size.x, size.y);
         gl.ActiveTexture(GL_TEXTURE1);
         gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
         gl.ActiveTexture(GL_TEXTURE0);
@@ -676,8 +733,16 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         gl.BindBuffer(GL_ARRAY_BUFFER, s.uiBuffer);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVertices.size() * sizeof(UiVertex)),
                       s.uiVertices.data(), GL_STREAM_DRAW);
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.uiVertices.size()));
-        ++stats.drawCalls;
+        for (const ShaderProgram& program : s.uiPrograms) {
+            program.Use();
+            gl.Uniform2f(program.Uniform("uScreen"), size.x, size.y);
+        }
+        for (const State::UiRun& run : s.uiRuns) {
+            s.uiPrograms[static_cast<int>(run.kind)].Use();
+            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+            ++stats.drawCalls;
+        }
+        stats.triangles += static_cast<int>(s.uiVertices.size()) / 3;
     }
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);

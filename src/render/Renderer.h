@@ -38,6 +38,7 @@ public:
         int meshesCulled = 0;
         int drawCalls = 0;
         int uiQuads = 0;
+        int triangles = 0;
     };
     const Stats& LastStats() const { return stats; }
 

@@ -111,6 +111,37 @@ TEST(SceneDrawer, DrawsScreenUiInPixelsWithItsAlignment) {
     EXPECT_EQ(list.ui[1].kind, UiItem::Kind::Text);
 }
 
+// A pop-up half open is its panel at half scale: its label shrinks with it, and a turned element is
+// drawn turned, its upper corner where the turn takes it.
+TEST(SceneDrawer, ElementsAreDrawnWithTheTurnAndScaleOfTheirParents) {
+    DrawWorld w;
+    GameObject& panel = w.Element("Panel", {400, 200}, {0, 0});
+    panel.localScale = {0.5f, 0.5f, 1};
+    panel.AddBehaviour<Image>();
+    GameObject& title = w.scene.CreateObject("Title", &panel);
+    auto& rect = title.AddBehaviour<RectTransform>();
+    rect.sizeDelta = {300, 60};
+    rect.anchoredPosition = {0, 60};
+    title.AddBehaviour<Text>().text = "Monster Ball";
+    title.GetBehaviour<Text>()->fontSize = 40;
+    GameObject& needle = w.Element("Needle", {20, 100}, {0, -300});
+    needle.SetLocalEulerAngles({0, 0, 90});
+    needle.AddBehaviour<Image>();
+    w.scene.Load();
+    w.Step();
+    const DrawList list = w.Draw();
+    ASSERT_EQ(list.texts.size(), 1u);
+    EXPECT_NEAR(list.texts[0].size, 20, 1e-3f) << "half the font size at half the panel's scale";
+    EXPECT_NEAR(list.texts[0].position.y, 480 + 30, 1e-3f) << "its offset halved too";
+    ASSERT_EQ(list.rects.size(), 2u);
+    EXPECT_NEAR(list.rects[0].size.x, 200, 1e-3f);
+    const UiRect& turned = list.rects[1];
+    EXPECT_NEAR(turned.size.x, 20, 1e-3f) << "its own size, not the bounds of its turned corners";
+    EXPECT_NEAR(turned.size.y, 100, 1e-3f);
+    EXPECT_NEAR(turned.right.x, 0, 1e-4f) << "a quarter turn counter-clockwise points its x axis up";
+    EXPECT_NEAR(turned.right.y, 1, 1e-4f);
+}
+
 TEST(SceneDrawer, AWorldCanvasIsProjectedThroughTheCamera) {
     DrawWorld w;
     GameObject& sign = w.scene.CreateObject("Sign");
@@ -123,8 +154,9 @@ TEST(SceneDrawer, AWorldCanvasIsProjectedThroughTheCamera) {
     w.Step();
     const DrawList list = w.Draw();
     ASSERT_EQ(list.rects.size(), 1u);
-    EXPECT_NEAR(list.rects[0].center.x, 270, 0.5f) << "straight ahead: the middle of the screen";
-    EXPECT_NEAR(list.rects[0].center.y, 480, 0.5f);
+    ASSERT_TRUE(list.rects[0].anchor) << "placed at its point of the world, so the world can hide it";
+    EXPECT_NEAR(glm::length(*list.rects[0].anchor), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(list.rects[0].center), 0, 1e-4f);
     EXPECT_GT(list.rects[0].size.x, 10);
     EXPECT_LT(list.rects[0].size.x, 540);
 }

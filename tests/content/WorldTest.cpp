@@ -2,6 +2,7 @@
 // on, and it is a place a player can walk in without falling off it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -498,8 +499,20 @@ TEST(World, AWalkerWithCoinsBuysPlotOneByWalkingIntoIt) {
     EXPECT_TRUE(g.At("Map/Plot 1/Bridge").ActiveSelf());
     EXPECT_TRUE(g.At("Map/Plot 2/For Sale/Prices").ActiveSelf());
     EXPECT_TRUE(g.At("Map/Plot 3/For Sale/Prices").ActiveSelf());
+    // A small celebration: a burst over the new plot, and the signs it puts up pop in from nothing.
+    auto bursts = [&] {
+        return std::ranges::count_if(g.game.GetScene().Roots(),
+                                     [](const ObjectRef& r) { return r && r->name == "Unlock Burst"; });
+    };
+    EXPECT_EQ(bursts(), 1);
+    GameObject& sign = g.At("Map/Plot 2/For Sale/Prices");
+    EXPECT_LT(sign.localScale.x, 0.5f) << "the new sign is popping in";
     for (int n = 0; n < 60; ++n)
         north();
+    EXPECT_NEAR(sign.localScale.x, 1, 1e-4f) << "and has popped";
+    for (int n = 0; n < 90; ++n)
+        north();
+    EXPECT_EQ(bursts(), 0) << "the burst is gone once its sparks are";
     EXPECT_GT(g.Player().z, atTheBlock.z + 3) << "the way north is open";
     g.game.Shutdown();
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "platform/Camera.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -72,6 +72,33 @@ TEST(Camera, ViewportLimitsTheScreenArea) {
     const Vec3 ahead = w.camera->WorldToScreenPoint({0, 0, 10});
     EXPECT_NEAR(ahead.x, 405, 1e-3f) << "the middle of the right half";
     ExpectNear(w.camera->ScreenToWorldPoint(ahead), {0, 0, 10}, 1e-3f, "back");
+}
+
+TEST(Camera, ATallScreenKeepsTheWidthACommonPhoneSeesAndAWideOneItsHeight) {
+    // The point at the right edge of a 9:16 view, 10 ahead, and the one at its top edge.
+    CameraWorld w;
+    const float top = 10 * std::tan(glm::radians(30.0f));
+    const Vec3 side{top * 9 / 16, 0, 10}, up{0, top, 10};
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        Vec2 side, up;  // where the two points land, in pixels
+    };
+    const Case cases[] = {
+        {"9:16", {540, 960}, {540, 480}, {270, 960}},
+        {"9:20 widens the view", {1080, 2400}, {1080, 1200}, {540, 1200 + 1200 * 0.45f / 0.5625f}},
+        {"3:4 keeps the field of view", {1536, 2048}, {768 + 1024 * 0.5625f, 1024}, {768, 2048}},
+        {"16:9 keeps the field of view", {1280, 720}, {640 + 360 * 0.5625f, 360}, {640, 720}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 s = w.camera->WorldToScreenPoint(side, c.screen);
+        const Vec3 u = w.camera->WorldToScreenPoint(up, c.screen);
+        EXPECT_NEAR(s.x, c.side.x, 0.1f) << c.what;
+        EXPECT_NEAR(u.y, c.up.y, 0.1f) << c.what;
+        ExpectNear(w.camera->ScreenToWorldPoint(s, c.screen), side, 1e-3f, c.what);
+        const Vec4 clip = w.camera->ProjectionMatrix(c.screen) * w.camera->ViewMatrix() * Vec4(side, 1);
+        EXPECT_NEAR((clip.x / clip.w + 1) * c.screen.x / 2, s.x, 1e-2f) << c.what << ": the matrix agrees";
+    }
 }
 
 TEST(Camera, MatricesAgreeWithTheConversions) {

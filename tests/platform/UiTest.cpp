@@ -3,7 +3,6 @@
 // [SECTION] joystick and buttons
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "app/InputScript.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -13,6 +12,7 @@
 #include "platform/Slider.h"
 #include "platform/UiSystem.h"
 #include "platform/VerticalLayout.h"
+#include "support/TestWorld.h"
 
 namespace mm::test {
 namespace {
@@ -58,9 +58,9 @@ struct UiWorld : TestWorld {
     GameObject* canvas;
 };
 
-void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
 }
 
 bool Warned(const Log& log, std::string_view part) {
@@ -90,6 +90,72 @@ TEST(UiLayout, AnchorsAndReferenceResolutionPlaceElementsInPixels) {
     w.services.input.SetScreenSize({1080, 1920});
     w.Step();
     ExpectNear(corner.ScreenRect().max, {1060, 1900}, "a larger screen keeps the corner in place");
+}
+
+TEST(UiLayout, ASafeAreaCanvasKeepsInsideTheInsetsAndAShrinkingOneFitsItsReferenceWhole) {
+    // A 540 x 960 reference: a centred 540 x 960 card and a 100 x 100 box in the top-left corner.
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        Insets insets;
+        bool safeArea, shrink;
+        Rect card, corner;
+    };
+    const Case cases[] = {
+        {"the reference screen", {540, 960}, {}, true, true, {{0, 0}, {540, 960}}, {{0, 860}, {100, 960}}},
+        {"insets unused",
+         {540, 960},
+         {10, 20, 30, 40},
+         false,
+         false,
+         {{0, 0}, {540, 960}},
+         {{0, 860}, {100, 960}}},
+        {"a notch at the top blends the scale",
+         {540, 960},
+         {0, 0, 0, 60},
+         true,
+         false,
+         {{8.6f, -14.8f}, {531.4f, 914.8f}},
+         {{0, 803.2f}, {96.8f, 900}}},
+        {"a tall phone blends the scale",
+         {1080, 2400},
+         {},
+         false,
+         false,
+         {{-63.7f, 126.7f}, {1143.7f, 2273.3f}},
+         {{0, 2176.4f}, {223.6f, 2400}}},
+        {"a tall phone shrinks to its width",
+         {1080, 2400},
+         {},
+         false,
+         true,
+         {{0, 240}, {1080, 2160}},
+         {{0, 2200}, {200, 2400}}},
+        {"landscape with a notch shrinks to its height",
+         {1280, 720},
+         {90, 40, 0, 0},
+         true,
+         true,
+         {{493.8f, 40}, {876.2f, 720}},
+         {{90, 649.2f}, {160.8f, 720}}},
+    };
+    for (const Case& c : cases) {
+        UiWorld w;
+        Canvas& canvas = *w.canvas->GetBehaviour<Canvas>();
+        canvas.safeArea = c.safeArea;
+        canvas.screenMatchMode = c.shrink ? ScreenMatchMode::Shrink : ScreenMatchMode::MatchWidthOrHeight;
+        auto& card = w.Element("card", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {540, 960});
+        auto& corner = w.Element("corner", nullptr, {0, 1}, {0, 1}, {100, 100});
+        corner.pivot = {0, 1};
+        w.services.input.SetScreenSize(c.screen);
+        w.services.input.SetSafeInsets(c.insets);
+        w.scene.Load();
+        w.Step();
+        ExpectNear(card.ScreenRect().min, c.card.min, c.what, 0.2f);
+        ExpectNear(card.ScreenRect().max, c.card.max, c.what, 0.2f);
+        ExpectNear(corner.ScreenRect().min, c.corner.min, c.what, 0.2f);
+        ExpectNear(corner.ScreenRect().max, c.corner.max, c.what, 0.2f);
+    }
 }
 
 TEST(UiLayout, AMovedTransformKeepsItsPlace) {
@@ -192,6 +258,29 @@ TEST(UiLayout, ShownAgainARowTakesItsPlaceBack) {
 }
 
 // [SECTION] values held in range
+
+TEST(UiLayout, AWrappingColumnGoesOnToTheRightOfItsFirstColumn) {
+    // The panel is 200 x 400 from (170, 280): rows 50 tall fit six to a column (5 above, 10
+    // between); the seventh and later start again at the top, a row's width and a spacing further right.
+    Column col;
+    GameObject& panel = *col.w.scene.Find("Canvas/panel");
+    panel.GetBehaviour<VerticalLayout>()->wrap = true;
+    for (int i = 4; i < 8; ++i)
+        col.rows.push_back(&col.w.Element("row" + std::to_string(i), &panel, {}, {}, {180, 50}));
+    for (RectTransform* r : col.rows)
+        r->sizeDelta.x = 140;
+    col.w.Step();
+    for (int i = 0; i < 8; ++i) {
+        const Rect at = col.rows[i]->ScreenRect();
+        EXPECT_NEAR(at.max.y, 675 - 60 * (i % 6), 1e-3f) << "row " << i;
+        EXPECT_NEAR(at.min.x, 170 + 150 * (i / 6), 1e-3f) << "row " << i;
+    }
+    col.rows[2]->Object().SetActive(false);
+    col.rows[3]->Object().SetActive(false);
+    col.w.Step();
+    EXPECT_NEAR(col.rows[7]->ScreenRect().min.x, 170, 1e-3f) << "hidden rows make room in the first column";
+    EXPECT_NEAR(col.rows[7]->ScreenRect().max.y, 375, 1e-3f);
+}
 
 TEST(UiValues, FillAndSliderValuesStayInTheirRange) {
     UiWorld w;

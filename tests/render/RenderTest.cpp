@@ -9,8 +9,15 @@
 
 #include "app/Game.h"
 #include "app/Portraits.h"
+#include "app/SceneDrawer.h"
 #include "app/WindowedRunner.h"
+#include "monsters/CaptureController.h"
+#include "monsters/CreatureController.h"
 #include "platform/Behaviour.h"
+#include "platform/Camera.h"
+#include "platform/RectTransform.h"
+#include "platform/UiSystem.h"
+#include "player/MainCharacterController.h"
 #include "render/Meshes.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -35,8 +42,10 @@ std::ostream& operator<<(std::ostream& out, Rgba p) {
 }
 
 UiRect Rect(Vec2 centre, Vec2 size, Shape shape, float corner, float outline, Color color,
-            Fill fill = Fill::Full, float amount = 1, std::optional<Vec3> anchor = std::nullopt) {
+            Fill fill = Fill::Full, float amount = 1, std::optional<Vec3> anchor = std::nullopt,
+            Vec2 right = {1, 0}) {
     UiRect r;
+    r.right = right;
     r.center = centre;
     r.size = size;
     r.shape = shape;
@@ -56,7 +65,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        window = Window::Open({"render test", kWidth, kHeight, false}, error);
+        window = Window::Open({"render test", kWidth, kHeight, false, 0}, error);  // exact edges
         openedAWindow = openedAWindow || window != nullptr;
         if (window)
             renderer = Renderer::Create(*window, error);
@@ -213,6 +222,12 @@ TEST_F(RenderTest, UiShapesCoverWhatTheirFillKeeps) {
         {"radial three quarters",
          Rect(centre, {100, 100}, Shape::Circle, 0, 0, white, Fill::Radial, 0.75f),
          {{{20, 20}, true}, {{20, -20}, true}, {{-20, -20}, true}, {{-20, 20}, false}}},
+        {"radial quarter turned a quarter clockwise: 3 to 6 o'clock",
+         Rect(centre, {100, 100}, Shape::Circle, 0, 0, white, Fill::Radial, 0.25f, std::nullopt, {0, -1}),
+         {{{20, -20}, true}, {{20, 20}, false}, {{-20, -20}, false}, {{-20, 20}, false}}},
+        {"a thin bar turned an eighth keeps its own width",
+         Rect(centre, {12, 120}, Shape::Rect, 0, 0, white, Fill::Full, 1, std::nullopt, {0.7071f, 0.7071f}),
+         {{{-30, 30}, true}, {{30, 30}, false}, {{0, 40}, false}, {{0, 0}, true}}},
         {"horizontal half",
          Rect(centre, {100, 40}, Shape::Rect, 0, 0, white, Fill::Horizontal, 0.5f),
          {{{-20, 0}, true}, {{20, 0}, false}}},
@@ -287,6 +302,171 @@ TEST_F(RenderTest, WorldAnchoredUiFollowsItsPointAndHidesBehindTheCamera) {
     Render(list);
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), white));
     EXPECT_TRUE(Near(At(kWidth / 2 + 20, kHeight / 2), list.sky));
+}
+
+// A price sign behind a ball is hidden where the ball is; in front of it, or on the screen, it shows.
+TEST_F(RenderTest, WorldSignsHideBehindWhatStandsInFrontOfThem) {
+    const Color white{1, 1, 1, 1}, red{1, 0, 0, 1};
+    struct Case {
+        const char* name;
+        std::optional<Vec3> anchor;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"behind the ball", Vec3(0, 0, 4), false},
+        {"in front of the ball", Vec3(0, 0, -3), true},
+        {"on the screen", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        DrawList list = FacingList();
+        list.meshes.push_back({MeshShape::Sphere, glm::scale(Mat4(1), Vec3(3)), red});
+        const Vec2 at = c.anchor ? Vec2(0) : Vec2(kWidth / 2, kHeight / 2);
+        list.Add(Rect(at, {30, 30}, Shape::Rect, 0, 0, white, Fill::Full, 1, c.anchor));
+        Render(list);
+        EXPECT_EQ(Near(At(kWidth / 2, kHeight / 2), white), c.shown) << c.name;
+        EXPECT_EQ(Near(At(kWidth / 2, kHeight / 2), red), !c.shown) << c.name;
+    }
+}
+
+// The shipped ring in timing mode, in the capture framing: every pixel its green arc paints lies where
+// a tap is judged a hit, the arc spans the judged share of the dial, and the needle points where the
+// arrow's angle says, at arcs set up at random and needles all round.
+TEST_F(RenderTest, TheRingsGreenArcIsWhereTheTapIsJudgedAndItsNeedlePointsAtItsAngle) {
+    Game game(GameOptions());
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    ASSERT_TRUE(game.Begin(error)) << error;
+    Scene& scene = game.GetScene();
+    game.GetServices().input.SetScreenSize(size);
+    constexpr double kStep = 1.0 / 60;
+    auto& character = *scene.Find("Player")->GetBehaviour<MainCharacterController>();
+    character.captureMode = CaptureMode::Timing;
+    const auto monsterTemplate = scene.FindTemplate("Monster 0");
+    GameObject& monster = scene.Instantiate(monsterTemplate, scene.Find("Player")->Position() + Vec3(0, 0, 4),
+                                            QuatFromEuler({0, 180, 0}));
+    game.Step(kStep);
+    character.StartTheCapture(monster);
+    UiSystem::Click(*scene.Find("InGameUI/Buttons/Capture"));
+    auto& creature = *monster.GetBehaviour<CreatureController>();
+    auto& ring = *creature.captureSprite->Object().GetBehaviour<CaptureController>();
+    GameObject& root = *ring.Object().Parent()->Parent();
+    for (int frame = 0; frame < 600 && !root.ActiveSelf(); ++frame)
+        game.Step(kStep);
+    ASSERT_TRUE(root.ActiveSelf()) << "the ring shows";
+    for (int frame = 0; frame < 60; ++frame)
+        game.Step(kStep);  // the camera settles in the capture framing
+
+    GameObject& area = *ring.Object().Parent()->Child(1);
+    GameObject& arrow = *root.Child(1);
+    GameObject& needle = *arrow.Child(0);
+    const auto shot = [&] {
+        DrawList list;
+        DrawScene(scene, size, list);
+        Render(list);
+        return pixels;
+    };
+    const Camera& camera = *Camera::Main(scene);
+    const Vec2 centre(camera.WorldToScreenPoint(root.Position(), size));
+    const float radius =
+        glm::distance(centre, Vec2(camera.WorldToScreenPoint(
+                                  area.GetBehaviour<RectTransform>()->WorldCorners()[0], size))) /
+        std::sqrt(2.0f);
+    ASSERT_GT(radius, 20) << "the dial is big enough to read";
+    // Angles counter-clockwise from 12 o'clock, as the arrow's z angle counts them.
+    const auto angleOf = [&](int x, int y) {
+        const float a = glm::degrees(std::atan2(-(x - centre.x), y - centre.y));
+        return a < 0 ? a + 360 : a;
+    };
+    const auto changed = [&](const std::vector<uint8_t>& with, const std::vector<uint8_t>& without,
+                             auto&& visit) {
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+                if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                        std::abs(with[i + 2] - without[i + 2]) >
+                    60)
+                    visit(x, y);
+            }
+    };
+    const auto judged = [&](float degrees) {
+        arrow.SetLocalEulerAngles({0, 0, degrees});
+        return ring.CalculateIfRight();
+    };
+    for (const float needleAt : {0.0f, 75.0f, 200.0f, 310.0f}) {
+        ring.PopulateAndCalculateMinMax();
+        const float share = area.GetBehaviour<Image>()->FillAmount();
+        arrow.SetLocalEulerAngles({0, 0, needleAt});
+        const auto all = shot();
+        area.SetActive(false);
+        const auto noArc = shot();
+        area.SetActive(true);
+        needle.SetActive(false);
+        const auto noNeedle = shot();
+        needle.SetActive(true);
+
+        std::vector<bool> arcDegrees(360);
+        int arcPixels = 0, misplaced = 0;
+        changed(all, noArc, [&](int x, int y) {
+            const float a = angleOf(x, y);
+            ++arcPixels;
+            arcDegrees[static_cast<int>(a) % 360] = true;
+            // Edge pixels blend: a hit within two degrees of the pixel's angle counts.
+            if (!judged(a) && !judged(a + 2) && !judged(a - 2))
+                ++misplaced;
+        });
+        EXPECT_GT(arcPixels, 100) << "the arc shows, needle at " << needleAt;
+        EXPECT_EQ(misplaced, 0) << "green outside the judged arc, needle at " << needleAt;
+        const int spanned = static_cast<int>(std::count(arcDegrees.begin(), arcDegrees.end(), true));
+        EXPECT_NEAR(spanned, share * 360, 12) << "the arc spans the judged share, needle at " << needleAt;
+
+        int needlePixels = 0, offAngle = 0;
+        changed(all, noNeedle, [&](int x, int y) {
+            if (glm::distance(Vec2(x, y), centre) < radius * 0.45f)
+                return;  // its root, where every angle meets
+            ++needlePixels;
+            const float off = std::abs(std::remainder(angleOf(x, y) - needleAt, 360.0f));
+            offAngle += off > 15;
+        });
+        EXPECT_GT(needlePixels, 20) << "the needle shows at " << needleAt;
+        EXPECT_EQ(offAngle, 0) << "the needle points at " << needleAt;
+    }
+    game.Shutdown();
+}
+
+// A tier-2 monster offered with no level-2 ball: the refused press pops the notice, and what it
+// pictures, struck out, reads as the blue ball.
+TEST_F(RenderTest, TheMissingBallNoticeShowsTheBlueBall) {
+    Game game(GameOptions());
+    std::string error;
+    ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
+    ASSERT_TRUE(renderer->BakePictures(PortraitViews(game.GetScene()), error)) << error;
+    Scene& scene = game.GetScene();
+    game.GetServices().input.SetScreenSize(size);
+    GameObject& player = *scene.Find("Player");
+    GameObject& monster = scene.Instantiate(scene.FindTemplate("Monster 5"),
+                                            player.Position() + Vec3(0, 0, 4), QuatFromEuler({0, 180, 0}));
+    game.Step(1.0f / 60);
+    player.GetBehaviour<MainCharacterController>()->StartTheCapture(monster);
+    UiSystem::Click(*scene.Find("InGameUI/Buttons/Capture"));
+    GameObject& notice = *scene.Find("InGameUI/Missing Ball");
+    for (int frame = 0; frame < 36; ++frame)
+        game.Step(1.0f / 60);  // grown, not yet shrinking
+    ASSERT_TRUE(notice.ActiveSelf());
+    ASSERT_NEAR(notice.localScale.x, 1, 0.05f);
+    DrawList list;
+    DrawScene(scene, size, list);
+    Render(list);
+    const mm::Rect ball = notice.Child(0)->Child(0)->GetBehaviour<RectTransform>()->ScreenRect();
+    int blue = 0, all = 0;
+    for (int y = static_cast<int>(ball.min.y); y < static_cast<int>(ball.max.y); ++y)
+        for (int x = static_cast<int>(ball.min.x); x < static_cast<int>(ball.max.x); ++x) {
+            const Rgba p = At(x, y);
+            ++all;
+            blue += p.b > p.r + 80 && p.b > p.g + 40;
+        }
+    EXPECT_GT(blue, all / 16) << blue << " of " << all << " pixels of the pictured ball are its blue";
+    game.Shutdown();
 }
 
 // What the game's input showed in each frame.

@@ -410,6 +410,19 @@ class BrowserTest(unittest.TestCase):
             self.assertEqual(again["state"]["haptics"]["enabled"], False)
             self.assertGreater(again["state"]["haptics"]["calls"], 0, "asked for, and silenced")
             self.assertEqual(browser.evaluate("window.vibrations.length"), 0)
+    def test_edges_are_smoothed_unless_the_address_says_not_and_the_safe_area_is_read(self):
+        # The canvas's context is the game's own: asked for again it is handed back as it was made.
+        antialias = "document.getElementById('canvas').getContext('webgl2').getContextAttributes().antialias"
+        for options, smoothed, shot in (({}, True, "smooth-412x915.png"),
+                                        ({"multisampling": "0"}, False, "unsmoothed-412x915.png")):
+            with chromium.Browser(width=412, height=915, scale=2.625, touch=True) as browser:
+                browser.open(page(frames=60, **options))
+                result = browser.evaluate("Module.ended")
+                browser.screenshot(os.path.join(SHOTS, shot))
+                self.assertRanToTheEnd(result, 60)
+                self.assertEqual(browser.evaluate(antialias), smoothed, options)
+                # The game reads the page's safe-area insets through an element padded by them.
+                self.assertTrue(browser.evaluate("document.getElementById('mm-safe-insets') !== null"))
 
     def script_file(self, text):
         script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
