@@ -19,17 +19,6 @@
 namespace mm::test {
 namespace {
 
-constexpr double kSpeed = 6;  // the shipped character's
-
-nlohmann::json Play(const TempFolder& dir, const std::string& name, const std::string& arguments) {
-    const auto state = dir.path / (name + ".json");
-    auto run = RunGame("--headless --seed 5 --save '" + (dir.path / name / "save.db").string() +
-                       "' --dump-state '" + state.string() + "' " + arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(state);
-    return nlohmann::json::parse(in);
-}
-
 // The first frame at which `cue` was asked for after frame `after`; -1 when never.
 int64_t FrameOf(const nlohmann::json& state, const std::string& cue, int64_t after = -1) {
     for (const auto& sound : state["sounds"])
@@ -40,25 +29,16 @@ int64_t FrameOf(const nlohmann::json& state, const std::string& cue, int64_t aft
 
 // Walks into the first shaking patch and presses the capture button, as CatchBinary does.
 std::string CatchScript(const TempFolder& dir) {
-    const auto before = Play(dir, "look", "--frames 130");
+    const auto before = PlayOnSave(dir, "look", "--frames 130");
     EXPECT_EQ(before["shakingGrass"].size(), 1u) << before.dump(1);
-    const auto& patch = before["shakingGrass"][0];
-    const double dx = patch["position"][0].get<double>() - before["player"][0].get<double>();
-    const double dz = patch["position"][2].get<double>() - before["player"][2].get<double>();
-    const double length = std::hypot(dx, dz);
-    const double walk = (length - 0.6) / kSpeed;
-    std::ostringstream script;
-    script << "2.2 stick " << dx / length << " " << dz / length << "\n"
-           << 2.2 + walk << " stick off\n"
-           << 3.4 + walk << " button InGameUI/Buttons/Capture\n";
     const auto file = dir.path / "catch.txt";
-    std::ofstream(file) << script.str();
+    std::ofstream(file) << CatchWalk(before).first;
     return "--script '" + file.string() + "' --frames 900";
 }
 
 TEST(SoundBinary, ACatchAsksForItsCuesInOrder) {
     TempFolder dir;
-    const auto state = Play(dir, "caught", CatchScript(dir));
+    const auto state = PlayOnSave(dir, "caught", CatchScript(dir));
     ASSERT_EQ(state["store"]["Monster0"], 1) << state["store"].dump();
     EXPECT_EQ(state["music"], "MeadowMusic");
     int64_t at = -1;
@@ -79,7 +59,7 @@ TEST(SoundBinary, ACatchAsksForItsCuesInOrder) {
 
 TEST(SoundBinary, ASalesCoinsRiseInPitchWithinTheirVoices) {
     TempFolder dir;
-    const auto state = Play(dir, "bot", "--frames 3000 --bot");
+    const auto state = PlayOnSave(dir, "bot", "--frames 3000 --bot");
     std::vector<std::pair<int64_t, int>> landings;
     for (const auto& sound : state["sounds"])
         if (sound["cue"] == "CoinLand")
@@ -108,10 +88,10 @@ TEST(SoundBinary, ASalesCoinsRiseInPitchWithinTheirVoices) {
 TEST(SoundBinary, SwitchedOffInTheSaveNothingSoundsOrVibrates) {
     TempFolder dir;
     const std::string catchScript = CatchScript(dir);
-    Play(dir, "muted", "--frames 1");
+    PlayOnSave(dir, "muted", "--frames 1");
     ExecSql(dir.path / "muted" / "save.db",
             "INSERT OR REPLACE INTO settings VALUES ('SoundOn', 0), ('MusicOn', 0), ('VibrationOn', 0)");
-    const auto muted = Play(dir, "muted", catchScript);
+    const auto muted = PlayOnSave(dir, "muted", catchScript);
     ASSERT_EQ(muted["store"]["Monster0"], 1) << "the same catch";
     EXPECT_EQ(muted["sounds"], nlohmann::json::array()) << muted["sounds"].dump();
     EXPECT_TRUE(muted["music"].is_null());
@@ -186,14 +166,14 @@ std::vector<float> MixedOutput(const TempFolder& dir, const std::string& name, c
 TEST(SoundBinary, AWindowedCatchIsHeardInTheMixedOutputAndNothingWhenMuted) {
     TempFolder dir;
     std::string catchScript = CatchScript(dir);
-    const int64_t gotcha = FrameOf(Play(dir, "headless", catchScript), "Gotcha");
+    const int64_t gotcha = FrameOf(PlayOnSave(dir, "headless", catchScript), "Gotcha");
     ASSERT_GT(gotcha, 0);
     std::ofstream(dir.path / "catch.txt", std::ios::app) << (gotcha + 1) / 60.0 << " quiet\n";
     const auto heard = MixedOutput(dir, "heard", catchScript);
     ASSERT_GT(heard.size(), 44100u) << "seconds of output";
     EXPECT_TRUE(HasTheJingle(heard)) << "the catch's jingle in " << heard.size() << " samples";
 
-    Play(dir, "muted", "--frames 1");
+    PlayOnSave(dir, "muted", "--frames 1");
     ExecSql(dir.path / "muted" / "save.db",
             "INSERT OR REPLACE INTO settings VALUES ('SoundOn', 0), ('MusicOn', 0)");
     const auto muted = MixedOutput(dir, "muted", catchScript);
@@ -231,14 +211,14 @@ std::string WithAways(const std::filesystem::path& recording,
 TEST(SoundBinary, PutAwayAndBackTheGameGoesOnAsIfNeverInterrupted) {
     TempFolder dir;
     const auto recording = dir.path / "bot.txt";
-    auto played = Play(dir, "bot", "--frames 3000 --bot --record '" + recording.string() + "'");
+    auto played = PlayOnSave(dir, "bot", "--frames 3000 --bot --record '" + recording.string() + "'");
     played.erase("bot");
     std::vector<std::pair<double, int>> aways;
     for (double t = 1.05; t < 50; t += 0.7)
         aways.emplace_back(t, 2);
     std::ofstream(dir.path / "away.txt") << WithAways(recording, aways);
     const auto resumed =
-        Play(dir, "away", "--frames 3000 --script '" + (dir.path / "away.txt").string() + "'");
+        PlayOnSave(dir, "away", "--frames 3000 --script '" + (dir.path / "away.txt").string() + "'");
     EXPECT_GE(played["store"]["Coins"].get<int>() + played["store"]["Plot1"].get<int>(), 1)
         << "it caught and sold: " << played["store"].dump();
     for (const char* part :
@@ -251,7 +231,7 @@ TEST(SoundBinary, PutAwayAndBackTheGameGoesOnAsIfNeverInterrupted) {
 TEST(SoundBinary, KilledWhilePutAwayTheSaveIsComplete) {
     TempFolder dir;
     const auto recording = dir.path / "bot.txt";
-    Play(dir, "bot", "--frames 2400 --bot --record '" + recording.string() + "'");
+    PlayOnSave(dir, "bot", "--frames 2400 --bot --record '" + recording.string() + "'");
     for (const double at : {12.0, 25.0, 38.0}) {
         const std::string name = "killed" + std::to_string(static_cast<int>(at));
         std::ofstream(dir.path / (name + ".txt")) << WithAways(recording, {{at, 10'000'000}});
@@ -262,8 +242,8 @@ TEST(SoundBinary, KilledWhilePutAwayTheSaveIsComplete) {
         ASSERT_TRUE(game.WaitForLine("put away at frame " + std::to_string(frame))) << game.output;
         game.Stop(SIGKILL);
         const auto until =
-            Play(dir, name + "-reference",
-                 "--frames " + std::to_string(frame) + " --script '" + recording.string() + "'");
+            PlayOnSave(dir, name + "-reference",
+                       "--frames " + std::to_string(frame) + " --script '" + recording.string() + "'");
         std::map<std::string, int64_t> expected;
         for (const auto& [key, value] : until["store"].items())
             expected[key] = value;
