@@ -70,6 +70,14 @@
     };
     const persisted = () => (copying ? new Promise((resolve) => copied.push(resolve)) : Promise.resolve());
 
+    // Browsers keep a page's audio shut until the player first touches, clicks or types.
+    const startAudio = () => {
+        const context = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (context && context.state === 'suspended') context.resume();
+    };
+    for (const type of ['pointerdown', 'touchend', 'keydown'])
+        document.addEventListener(type, startAudio, {capture: true});
+
     // The lock is held for as long as the page lives; where the browser has no Web Locks (an
     // address that is not a secure context) the page plays as if it were the only one.
     const holdTheSave = () => new Promise((granted) => {

@@ -8,6 +8,7 @@
 #include "game/GameTypes.h"
 #include "game/SceneNames.h"
 #include "platform/AnalyticsFile.h"
+#include "platform/MixerSound.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PlatformTypes.h"
 #include "platform/ServicesFlush.h"
@@ -15,8 +16,12 @@
 #include "platform/Tweens.h"
 #include "platform/UiSystem.h"
 #include "player/MainCharacterController.h"
+#include "presentation/PlayerSettings.h"
+#include "presentation/SoundBank.h"
 #ifdef __ANDROID__
 #include "platform/AndroidHaptics.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/WebHaptics.h"
 #else
 #include "platform/ControllerHaptics.h"
 #endif
@@ -74,18 +79,59 @@ bool Game::Begin(std::string& error) {
     if (!options.headless) {
 #ifdef __ANDROID__
         services.haptics = std::make_unique<AndroidHaptics>();
+#elif defined(__EMSCRIPTEN__)
+        services.haptics = std::make_unique<WebHaptics>();
 #else
         services.haptics = std::make_unique<ControllerHaptics>();
 #endif
     }
+    SoundBank::Define(*services.sound);
+    services.sound->SetMusic(std::string(cues::kMeadowMusic));
+    PlayerSettings::Apply();
     scene->Load();
     return true;
 }
 
 void Game::Step(float dt) {
+    services.sound->SetClock(scene->FrameCount() + 1, scene->UnpausedTime());
     if (recorder)
-        recorder->Frame(scene->Time() + dt, services.input);
+        recorder->Frame(scene->UnpausedTime() + dt, services.input);
     scene->Step(dt);
+}
+
+void Game::OpenSound() {
+    auto opened = MixerSound::Open(services.log);
+    if (!opened)
+        return;
+    mixer = opened.get();
+    opened->KeepRecordOf(*services.sound);
+    const std::string music = services.sound->Music();
+    services.sound = std::move(opened);
+    SoundBank::Define(*services.sound);
+    services.sound->SetMusic(music);
+    PlayerSettings::Apply();
+}
+
+void Game::DrawSounds() {
+    if (!mixer || soundsDrawn)
+        return;
+    soundsDrawn = true;
+    for (SoundBank::Clip& clip : SoundBank::DrawCues(mixer->Rate()))
+        mixer->AddClip(std::string(clip.cue), clip.pitch, clip.samples);
+    mixer->AddLoop(std::string(cues::kMeadowMusic), SoundBank::DrawMusic(mixer->Rate()));
+}
+
+void Game::PutAway(bool away) {
+    if (away == putAway)
+        return;
+    putAway = away;
+    services.sound->SetPaused(away);
+    if (away) {
+        // A phone may end a game in the background without a word: the save is made whole now.
+        services.analytics->Flush();
+        services.store->Commit();
+        services.store->WaitUntilWritten();
+    }
 }
 
 void Game::Shutdown() {

@@ -13,6 +13,8 @@
 
 namespace mm {
 
+class MixerSound;
+
 class Game {
 public:
     explicit Game(const Options& options);
@@ -31,6 +33,15 @@ public:
     // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
+    // Opens the audio device beside a window; without one the game stays silent (one log line).
+    void OpenSound();
+    // Draws every sound into the mixer; after the first frame, so they never delay the start.
+    void DrawSounds();
+    // Put away (hidden, minimised, unfocused, in the background) no frame is stepped and the audio
+    // holds; the save is on disk before this returns. Back again, play goes on where it stopped.
+    void PutAway(bool away);
+    bool IsPutAway() const { return putAway; }
+
     Scene& GetScene() { return *scene; }
     Services& GetServices() { return services; }
     InputRecorder* Recorder() { return recorder.get(); }
@@ -41,6 +52,9 @@ private:
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputRecorder> recorder;
+    MixerSound* mixer = nullptr;  // services.sound, when a device is open
+    bool soundsDrawn = false;
+    bool putAway = false;
     bool saveInUse = false;
 };
 

@@ -18,9 +18,20 @@ void RunHeadless(Game& game, std::optional<int64_t> frames, InputSource* script,
     const bool paced = !frames;
     auto due = std::chrono::steady_clock::now();
     for (int64_t n = 0; (!frames || n < *frames) && !StopRequested(); ++n) {
-        if (script)
-            script->Apply(scene.Time() + kFixedStep, input, scene);
-        else
+        if (script) {
+            script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
+            if (const int64_t away = script->TakeAway()) {
+                game.PutAway(true);
+                std::cout << "put away at frame " << scene.FrameCount() << std::endl;
+                auto back = std::chrono::steady_clock::now();
+                for (int64_t i = 0; i < away && !StopRequested(); ++i) {
+                    back += std::chrono::microseconds(static_cast<int64_t>(1e6 * kFixedStep));
+                    std::this_thread::sleep_until(back);
+                }
+                game.PutAway(false);
+                due = std::chrono::steady_clock::now();
+            }
+        } else
             input.SetPointer(false, input.PointerPosition());
         game.Step(kFixedStep);
         if (announce && n + 1 == *announce) {

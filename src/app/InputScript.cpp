@@ -59,7 +59,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         last = e.time;
         std::string verb;
         if (!(words >> verb))
-            return fail("expected an event after the time: stick, press, move, release, button or screen");
+            return fail(
+                "expected an event after the time: stick, press, move, release, button, screen, away or "
+                "quiet");
         auto point = [&](float limit) -> bool {
             if (!(words >> e.value.x >> e.value.y))
                 return false;
@@ -85,6 +87,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.kind = Event::Kind::Screen;
             if (!point(0) || !(e.value.x >= 1 && e.value.y >= 1 && e.value.x <= 65536 && e.value.y <= 65536))
                 return fail("expected \"screen WIDTH HEIGHT\" in pixels, each from 1 to 65536");
+        } else if (verb == "away") {
+            e.kind = Event::Kind::Away;
+            if (!(words >> e.value.x) || e.value.x < 1 || e.value.x > 1e7f ||
+                e.value.x != std::floor(e.value.x))
+                return fail("expected \"away FRAMES\" with a whole number of frames from 1 to 10000000");
+        } else if (verb == "quiet") {
+            e.kind = Event::Kind::Quiet;
         } else if (verb == "release") {
             e.kind = Event::Kind::Release;
         } else if (verb == "button") {
@@ -97,7 +106,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                 return fail("expected \"button PATH\" naming a scene object");
         } else {
             return fail("unknown event \"" + verb +
-                        "\": expected stick, press, move, release, button or screen");
+                        "\": expected stick, press, move, release, button, screen, away or quiet");
         }
         std::string extra;
         if (words >> extra)
@@ -147,6 +156,12 @@ void InputScript::Apply(double time, Input& input, Scene& scene) {
                 break;
             case Event::Kind::Screen:
                 input.SetScreenSize(e.value);
+                break;
+            case Event::Kind::Away:
+                awayFrames = static_cast<int64_t>(e.value.x);
+                break;
+            case Event::Kind::Quiet:
+                quiet = true;
                 break;
         }
         // Each press and release gets a frame of its own, so none is lost.

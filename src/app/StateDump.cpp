@@ -75,6 +75,15 @@ nlohmann::json DumpState(const Scene& scene, const Services& services) {
         log.push_back(
             {{"level", line.level == Log::Level::Warning ? "warning" : "info"}, {"text", line.text}});
     state["log"] = std::move(log);
+    // What was let through to the speakers (or would have been, headless), and the music that plays.
+    nlohmann::json sounds = nlohmann::json::array();
+    for (const SoundCue& cue : services.sound->Played())
+        sounds.push_back({{"cue", cue.name}, {"frame", cue.frame}, {"pitch", cue.pitch}});
+    state["sounds"] = std::move(sounds);
+    const Sound& sound = *services.sound;
+    state["music"] =
+        sound.MusicOn() && !sound.Music().empty() ? nlohmann::json(sound.Music()) : nlohmann::json();
+    state["haptics"] = {{"calls", services.haptics->Calls()}, {"enabled", services.haptics->enabled}};
     if (const GameObject* player = scene.FindWithTag(names::kPlayerTag)) {
         const Vec3 p = player->Position();
         state["player"] = {p.x, p.y, p.z};

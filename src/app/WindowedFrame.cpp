@@ -51,6 +51,16 @@ void WindowedFrame::TakeEvents() {
             case SDL_QUIT:
                 quit = true;
                 break;
+            case SDL_WINDOWEVENT:
+                TakeWindowEvent(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                awayBecause |= kBackground;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                awayBecause &= ~kBackground;
+                break;
             case SDL_KEYDOWN:
 #ifndef __EMSCRIPTEN__  // in a browser tab Esc belongs to the browser
                 if (e.key.keysym.sym == SDLK_ESCAPE)
@@ -99,6 +109,34 @@ void WindowedFrame::TakeEvents() {
     }
 }
 
+void WindowedFrame::TakeWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            awayBecause |= kMinimised;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            awayBecause &= ~kMinimised;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            awayBecause |= kHidden;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            awayBecause &= ~kHidden;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus = true;
+            awayBecause &= ~kUnfocused;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (hadFocus)
+                awayBecause |= kUnfocused;
+            break;
+        default:
+            break;
+    }
+}
+
 bool WindowedFrame::Next(std::string& error) {
     const bool capturing = !run.screenshotPath.empty();
     if (capturing && !LastWasFinal() && (quit || StopRequested()))
@@ -108,6 +146,18 @@ bool WindowedFrame::Next(std::string& error) {
     TakeEvents();
     if (quit)
         return capturing ? Interrupted(error) : false;
+    // Put away, nothing is stepped or drawn; the clock restarts on return, so no time jumps.
+    game.PutAway(awayBecause != 0 || scriptAway > 0);
+    scriptQuiet = scriptQuiet && game.GetServices().sound->Sounding();
+    if (game.IsPutAway() || scriptQuiet) {
+        if (scriptAway > 0)
+            --scriptAway;
+#ifndef __EMSCRIPTEN__  // a hidden page gets no animation frames anyway
+        SDL_Delay(static_cast<Uint32>(1000 * kFixedStep));
+#endif
+        last = Clock::now();
+        return true;
+    }
 
     Scene& scene = game.GetScene();
     Input& input = game.GetServices().input;
@@ -115,7 +165,11 @@ bool WindowedFrame::Next(std::string& error) {
     input.SetScreenSize(size);
     input.SetSafeInsets(window.SafeInsets());
     if (run.script) {
-        run.script->Apply(scene.Time() + kFixedStep, input, scene);
+        run.script->Apply(scene.UnpausedTime() + kFixedStep, input, scene);
+        if ((scriptAway = run.script->TakeAway()) > 0)
+            return true;
+        if ((scriptQuiet = run.script->TakeQuiet()))
+            return true;
     } else {
         input.SetStick(KeyStick());
         const PointerTracker::Frame frame = pointer.TakeFrame();
@@ -133,6 +187,8 @@ bool WindowedFrame::Next(std::string& error) {
     if (capturing && LastWasFinal() && !Capture(size, error))
         return false;
     window.Swap();
+    if (count == 1)
+        game.DrawSounds();
     return true;
 }
 

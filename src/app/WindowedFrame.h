@@ -11,6 +11,8 @@
 #include "app/WindowedRunner.h"
 #include "render/DrawList.h"
 
+struct SDL_WindowEvent;
+
 namespace mm {
 
 class WindowedFrame {
@@ -28,6 +30,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void TakeEvents();
+    void TakeWindowEvent(const SDL_WindowEvent& e);
     void Draw(Vec2 size);
     // Writes the frame just drawn as the screenshot.
     bool Capture(Vec2 size, std::string& error);
@@ -46,6 +49,12 @@ private:
     uint32_t touchFinger = 0;
     bool touching = false;
     bool quit = false;
+    // Why the game is put away, one bit each; a script's away frames still to spend.
+    enum Away : unsigned { kMinimised = 1, kHidden = 2, kUnfocused = 4, kBackground = 8 };
+    unsigned awayBecause = 0;
+    bool hadFocus = false;  // a window that never had focus (no window manager) plays on
+    int64_t scriptAway = 0;
+    bool scriptQuiet = false;  // waiting for the sounds asked for to play out
     int64_t count = 0;
     Clock::time_point last = Clock::now();
 };

@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return game.SaveInUse() ? kExitSaveInUse : 2;
     }
+    if (renderer && !capturing)
+        game.OpenSound();
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     std::optional<Bot> bot;
@@ -123,13 +125,16 @@ int main(int argc, char** argv) {
         }
         return 0;
     };
+    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless
+    // however busy the machine is.
+    const bool fixedStep = options.frames || script;
 #ifdef __EMSCRIPTEN__
-    // A counted or scripted run steps 1/60 s a frame, so it plays as the same run does headless.
-    RunInBrowser(game, *window, *renderer, {options.frames, "", source, options.frames || script}, end);
+    RunInBrowser(game, *window, *renderer, {options.frames, "", source, fixedStep}, end);
 #endif
     bool ran = true;
     if (renderer) {
-        ran = RunWindowed(game, *window, *renderer, {options.frames, options.screenshotPath, source}, error);
+        ran = RunWindowed(game, *window, *renderer,
+                          {options.frames, options.screenshotPath, source, fixedStep}, error);
     } else {
         RunHeadless(game, options.frames, source, options.announceFrame);
     }

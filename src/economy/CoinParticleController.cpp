@@ -4,9 +4,11 @@
 
 #include "economy/CoinNumberController.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
 #include "player/MainCharacterController.h"
 #include "presentation/HapticFeedback.h"
@@ -24,6 +26,8 @@ void CoinParticleController::OnContactBegin(const Contact& contact) {
         return;
     CallLater(names::kStartMovement, kRestOnFloor);
     already = true;
+    // One step higher for each coin that lands soon after the last, as a burst pours out.
+    Services::Get().sound->PlayRising(cues::kCoinLand, kBurstGap, cues::kCoinPitches);
 }
 
 void CoinParticleController::StartMovement() {
@@ -41,6 +45,7 @@ void CoinParticleController::CompleteCoinMove() {
         if (CoinNumberController* counter = CoinNumberController::instance)
             counter->LandBankedCoins(value);
         HapticFeedback::HapticFeedbackAndroid();
+        Services::Get().sound->Play(cues::kCoinCount);
     }
     // Gone at this frame's end, before the next physics step, so it touches nothing more on the way.
     GetScene().Destroy(Object());

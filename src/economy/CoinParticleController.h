@@ -10,6 +10,7 @@ namespace mm {
 class CoinParticleController : public BehaviourOf<CoinParticleController> {
 public:
     static constexpr float kRestOnFloor = 0.5f;
+    static constexpr double kBurstGap = 0.4;  // landings closer than this ring ever higher
     static constexpr float kFlight = 0.1f;
 
     [[gnu::cold]] static void Describe(TypeBuilder<CoinParticleController>& t);

@@ -6,6 +6,7 @@
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Image.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
@@ -59,6 +60,7 @@ void Hyperball2Controller::IncBalls() {
         Services::Get().analytics->Send("Bought Level 2 Monster Ball");
     }
     HapticFeedback::HapticFeedbackAndroid();
+    Services::Get().sound->Play(cues::kPurchase);
     if (GameObject* b = button.Get())
         stock.Punch(*b, 1);
     if (GameManager* manager = GameManager::instance)

@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "game/SaveKeys.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Services.h"
 #include "presentation/HapticFeedback.h"
 
@@ -60,6 +61,7 @@ void HyperballController::IncBalls() {
     }
     if (bought) {
         HapticFeedback::HapticFeedbackAndroid();
+        Services::Get().sound->Play(cues::kPurchase);
         if (GameObject* b = button.Get())
             stock.Punch(*b, 0.2f);
         if (GameManager* manager = GameManager::instance)

@@ -8,6 +8,7 @@
 #include "game/SaveKeys.h"
 #include "game/SavedAmount.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
@@ -94,6 +95,8 @@ void EmptyPlotController::DoTheUpdateOnUnlock() {
     claimed -= paid;
     if (CoinNumberController::instance)
         CoinNumberController::instance->PayClaimed(paid);
+    if (paid > 0)
+        Services::Get().sound->Play(cues::kPlotPay);
     // Opened in the same frame the price is paid, so no later stop can leave it paid but shut.
     if (myThreshold <= 0) {
         unlockTween.Kill();

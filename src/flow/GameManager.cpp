@@ -12,6 +12,7 @@
 #include "game/SaveKeys.h"
 #include "game/SavedAmount.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -82,6 +83,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
         .Field("creaturesPopUp", &GameManager::creaturesPopUp)
         .Field("monsterpedia", &GameManager::monsterpedia)
         .Field("completionPopUp", &GameManager::completionPopUp)
+        .Field("settingsPopUp", &GameManager::settingsPopUp)
         .Field("monsterpediaButton", &GameManager::monsterpediaButton)
         .Field("coinParticle", &GameManager::coinParticle)
         .Field("gainedCanvas", &GameManager::gainedCanvas)
@@ -280,6 +282,7 @@ void GameManager::CreateThePlot(int index) {
     if (!plot)
         return;
     ShowPlot(*plot, true);
+    Services::Get().sound->Play(cues::kPlotOpen);
     // It springs up out of the ground, to the end even if whoever opened it is gone.
     plot->localScale = Vec3(1, 0, 1);
     TweenScale(*plot, Axis::Y, 1, kPopUpDuration).SetEase(Ease::OutBack).OutliveCreator();

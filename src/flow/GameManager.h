@@ -23,6 +23,7 @@ public:
     ObjectRef creaturesPopUp;
     ObjectRef monsterpedia;
     ObjectRef completionPopUp;     // the end of the meadow's celebration; none in a scene without it
+    ObjectRef settingsPopUp;       // the player's switches; none in a scene without it
     ObjectRef monsterpediaButton;  // child 0 is the new-entry badge
     TemplateRef coinParticle;
     TemplateRef gainedCanvas;
@@ -69,6 +70,9 @@ public:
     void DeactivateCompletionPopUp();
     void ActivateMonsterpedia();
     void DeactivateMonsterpedia();
+    // The world stands still while the settings panel is open; the panel moves on a clock of its own.
+    void ActivateSettings();
+    void DeactivateSettings();
     void ActivateCrops();
     void ActivateCoins();
 

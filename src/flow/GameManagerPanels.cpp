@@ -1,6 +1,7 @@
-// GameManager: the three pop-up panels (the ball shop, the new-kind pop-up and the collection book)
-// and two small HUD steps. Each panel object holds a screen-wide backdrop at child 0 and the panel
-// at child 1; opening fades the backdrop in while the panel grows from nothing, closing reverses it.
+// GameManager: the pop-up panels (the ball shop, the new-kind pop-up, the collection book, the
+// meadow's completion and the settings) and two small HUD steps. Each panel object holds a screen-wide
+// backdrop at child 0 and the panel at child 1; opening fades the backdrop in while the panel grows from
+// nothing, closing reverses it.
 #include <functional>
 #include <string>
 
@@ -8,7 +9,10 @@
 #include "economy/HyperballController.h"
 #include "flow/GameManager.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "platform/Image.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
 
 namespace mm {
@@ -28,44 +32,53 @@ GameObject* ChildOf(const ObjectRef& parent, int index) {
     return o ? o->Child(index) : nullptr;
 }
 
+// A pop-up that pauses the world moves on the scene's unpaused clock.
+enum class Clock { Game, Unpaused };
+
+Tween On(Clock clock, Tween tween) {
+    return clock == Clock::Unpaused ? tween.SetUnpaused() : tween;
+}
+
 // Fades the backdrop's image to `to`; a fade still running from the other direction is dropped.
-void FadeBackdrop(GameObject* backdrop, Color to, float duration) {
+void FadeBackdrop(GameObject* backdrop, Color to, float duration, Clock clock = Clock::Game) {
     Image* image = backdrop ? backdrop->GetBehaviour<Image>() : nullptr;
     if (!image)
         return;
     KillTweens(*backdrop);
-    TweenColor(
-        *backdrop, [image] { return image->color; }, [image](Color c) { image->color = c; }, to, duration);
+    On(clock, TweenColor(
+                  *backdrop, [image] { return image->color; }, [image](Color c) { image->color = c; }, to,
+                  duration));
 }
 
 // Grows or shrinks the panel; `done`, a step of `owner`, runs when it has got there. A move still
 // running the other way is dropped, so a close that is overtaken by an open cannot shut the panel
 // afterwards.
 void ScalePanel(GameObject* panel, float to, float duration, GameObject* owner = nullptr,
-                std::function<void()> done = {}) {
+                std::function<void()> done = {}, Clock clock = Clock::Game) {
     if (!panel)
         return;
     KillTweens(*panel);
-    Tween tween = TweenScale(*panel, to, duration);
+    Tween tween = On(clock, TweenScale(*panel, to, duration));
     if (owner && done)
         tween.SetOwner(*owner).OnComplete(std::move(done));
 }
 
-void Open(GameObject* backdrop, GameObject* panel, float duration) {
+void Open(GameObject* backdrop, GameObject* panel, float duration, Clock clock = Clock::Game) {
     if (panel)
         panel->localScale = Vec3(0);
     if (backdrop)
         if (Image* image = backdrop->GetBehaviour<Image>())
             image->color = kBackdropHidden;
-    ScalePanel(panel, 1, duration);
-    FadeBackdrop(backdrop, kBackdropShown, duration);
+    ScalePanel(panel, 1, duration, nullptr, {}, clock);
+    FadeBackdrop(backdrop, kBackdropShown, duration, clock);
 }
 
 // Shrinks the panel away and fades the backdrop out; `done`, a step of `owner`, runs once the
 // panel is gone.
-void Close(const ObjectRef& popUp, float duration, GameObject& owner, std::function<void()> done) {
-    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, &owner, std::move(done));
-    FadeBackdrop(ChildOf(popUp, kPopUpBackdrop), kBackdropHidden, duration);
+void Close(const ObjectRef& popUp, float duration, GameObject& owner, std::function<void()> done,
+           Clock clock = Clock::Game) {
+    ScalePanel(ChildOf(popUp, kPopUpPanel), 0, duration, &owner, std::move(done), clock);
+    FadeBackdrop(ChildOf(popUp, kPopUpBackdrop), kBackdropHidden, duration, clock);
 }
 
 // The end of a pop-up's close: hidden, its panel full size again for the next opening.
@@ -89,6 +102,8 @@ void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
         .Operation(names::kDeactivateMonsterpedia, &GameManager::DeactivateMonsterpedia)
         .Operation("ActivateCompletionPopUp", &GameManager::ActivateCompletionPopUp)
         .Operation(names::kDeactivateCompletionPopUp, &GameManager::DeactivateCompletionPopUp)
+        .Operation("ActivateSettings", &GameManager::ActivateSettings)
+        .Operation("DeactivateSettings", &GameManager::DeactivateSettings)
         .Operation("ActivateCrops", &GameManager::ActivateCrops)
         .Operation("ActivateCoins", &GameManager::ActivateCoins);
 }
@@ -103,9 +118,11 @@ void GameManager::ActivateHyperballPopUp() {
     if (Hyperball2Controller* level2 = Hyperball2Controller::instance)
         level2->UpdateHyperball2();
     Open(shop->Child(kPopUpBackdrop), shop->Child(kPopUpPanel), kPopUpDuration);
+    Services::Get().sound->Play(cues::kPopUpOpen);
 }
 
 void GameManager::DeactivateHyperballPopUp() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(hyperballPopUp, kPopUpDuration, Object(), [this] { FinishHyperballPopUo(); });
 }
 
@@ -123,9 +140,11 @@ void GameManager::ActivateCreaturePopUp(int index) {
             entries->Child(i)->SetActive(i == index);
     popUp->SetActive(true);
     Open(popUp->Child(kPopUpBackdrop), panel, kPopUpDuration);
+    Services::Get().sound->Play(cues::kNewKind);
 }
 
 void GameManager::DeactivateCreaturePopUp() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(creaturesPopUp, kPopUpDuration, Object(), [this] { FinishCreaturePopUp(); });
 }
 
@@ -145,6 +164,27 @@ void GameManager::DeactivateCompletionPopUp() {
     Close(completionPopUp, kPopUpDuration, Object(), [this] { Shut(completionPopUp); });
 }
 
+void GameManager::ActivateSettings() {
+    GameObject* popUp = settingsPopUp.Get();
+    if (!popUp)
+        return;
+    popUp->SetActive(true);
+    Open(popUp->Child(kPopUpBackdrop), popUp->Child(kPopUpPanel), kPopUpDuration, Clock::Unpaused);
+    Services::Get().sound->Play(cues::kPopUpOpen);
+    GetScene().PauseWorld(true);
+}
+
+void GameManager::DeactivateSettings() {
+    Services::Get().sound->Play(cues::kPopUpClose);
+    Close(
+        settingsPopUp, kPopUpDuration, Object(),
+        [this] {
+            Shut(settingsPopUp);
+            GetScene().PauseWorld(false);
+        },
+        Clock::Unpaused);
+}
+
 void GameManager::ActivateMonsterpedia() {
     GameObject* panel = ChildOf(monsterpedia, kPopUpPanel);
     if (panel) {
@@ -152,6 +192,7 @@ void GameManager::ActivateMonsterpedia() {
         panel->SetActive(true);
     }
     ScalePanel(panel, 1, kBookDuration);
+    Services::Get().sound->Play(cues::kPopUpOpen);
     if (GameObject* badge = ChildOf(monsterpediaButton, kNewEntryBadge))
         badge->SetActive(false);
     if (GameObject* backdrop = ChildOf(monsterpedia, kPopUpBackdrop)) {
@@ -163,6 +204,7 @@ void GameManager::ActivateMonsterpedia() {
 }
 
 void GameManager::DeactivateMonsterpedia() {
+    Services::Get().sound->Play(cues::kPopUpClose);
     Close(monsterpedia, kBookDuration, Object(), [this] { DeactivateChildren(); });
 }
 

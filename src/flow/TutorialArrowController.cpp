@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/MonsterSpawner.h"
+#include "platform/Services.h"
 #include "player/MainCharacterController.h"
 
 namespace mm {
@@ -62,6 +64,12 @@ void TutorialArrowController::Hover(Vec3 over) {
         tweener.Kill();
         tweener = {};
     }
+}
+
+void TutorialArrowController::ChangeTarget(GameObject* newTarget) {
+    if (newTarget && newTarget != target.Get())
+        Services::Get().sound->Play(cues::kArrowTarget);
+    target = newTarget;
 }
 
 void TutorialArrowController::ResetArrow() {

@@ -31,7 +31,7 @@ public:
 
     void StartCanI() { canI = true; }
     void StopCanI() { canI = false; }
-    void ChangeTarget(GameObject* newTarget) { target = newTarget; }
+    void ChangeTarget(GameObject* newTarget);
     // Back on the character at rest, the bob stopped, the arrow shown.
     void ResetArrow();
 

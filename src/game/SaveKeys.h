@@ -20,6 +20,10 @@ inline constexpr std::string_view kRemaining = "Remaining";          // "Plot" +
 inline constexpr std::string_view kTutorial = "Tutorial";  // 1 until the tutorial finishes
 inline constexpr std::string_view kTutorialLvl2 = "TutorialLvl2Finished";
 inline constexpr std::string_view kCompletedMeadow = "CompletedMeadow";  // 1 once celebrated
+// The player's switches, 1 (or absent) for on.
+inline constexpr std::string_view kSoundOn = "SoundOn";
+inline constexpr std::string_view kMusicOn = "MusicOn";
+inline constexpr std::string_view kVibrationOn = "VibrationOn";
 
 // `text`, `index` in plain decimal, then `suffix`.
 std::string IndexedKey(std::string_view text, int index, std::string_view suffix = {});

@@ -69,6 +69,7 @@ inline constexpr std::string_view kDoTHeTing = "DoTHeTing";
 inline constexpr std::string_view kStartFollower = "StartFollower";
 inline constexpr std::string_view kTryCaptureMonster = "TryCaptureMonster";
 inline constexpr std::string_view kThrowBall = "ThrowBall";  // the throw clip's release event
+inline constexpr std::string_view kFootstep = "Footstep";    // the walk clip's events, a foot down
 // The pop-up panels' controls.
 inline constexpr std::string_view kDeactivateHyperballPopUp = "DeactivateHyperballPopUp";
 inline constexpr std::string_view kDeactivateCreaturePopUp = "DeactivateCreaturePopUp";

@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "flow/TutorialArrowController.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/CaptureController.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/MeshRenderer.h"
@@ -233,6 +234,7 @@ void CreatureController::CaptureMe() {
             .OnStart([this, ref = ObjectRef(b)] {
                 if (const GameObject* o = ref.Get())
                     CatchExposionSurge(*o);
+                Services::Get().sound->Play(cues::kBallOpen);
             });
     TweenScale(self, 0, kShrinkDuration).SetDelay(kShrinkAt).SetEase(Ease::InOutBack).OnComplete([this] {
         if (GameObject* o = ball.Get())

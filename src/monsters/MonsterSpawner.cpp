@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/TutorialArrowController.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/CreatureController.h"
 #include "monsters/GrassController.h"
 #include "platform/Collider.h"
@@ -143,6 +144,7 @@ void MonsterSpawner::ShakeAPatch() {
         return;
     grassShaking = *patch;
     grass->ShakeGrass();
+    Services::Get().sound->Play(cues::kGrassShake);
 
     Scene& scene = GetScene();
     const Vec3 at = patch->Position();
@@ -171,6 +173,7 @@ void MonsterSpawner::SpawnACreature(Vec3 pos, GrassController& patch) {
         leaves = {};
     patch.warningSign = {};
     patch.leaves = {};
+    Services::Get().sound->Play(cues::kMonsterBurst);
 
     Random& random = Services::Get().random;
     const int kind = random.Range(0, static_cast<int>(creatureTemplates.size()));

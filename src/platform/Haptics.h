@@ -1,5 +1,5 @@
 // The haptics bridge: one short virtual-key vibration per call. The base records calls and
-// performs nothing; platform backends derive from it.
+// performs nothing; platform backends derive from it. Switched off, nothing vibrates anywhere.
 #pragma once
 
 namespace mm {
@@ -10,9 +10,10 @@ public:
     // Returns whether the platform performed the feedback. Always returns.
     bool Perform() {
         ++calls;
-        return DoPerform();
+        return enabled && DoPerform();
     }
     int Calls() const { return calls; }
+    bool enabled = true;
 
 protected:
     virtual bool DoPerform() { return false; }

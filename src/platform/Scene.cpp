@@ -393,13 +393,18 @@ void Scene::RunFrameSteps() {
 
 void Scene::Step(float dt) {
     ++frameCount;
-    time += dt;
-    deltaTime = dt;
+    unpausedTime += dt;
+    worldPaused = pauseAsked;
+    if (!worldPaused)
+        time += dt;
+    deltaTime = worldPaused ? 0 : dt;
     RunSystems(Stage::Input);
-    RunStartPass();
-    RunFrameSteps();
-    RunSystems(Stage::Physics);
-    RunRoutines();
+    if (!worldPaused) {
+        RunStartPass();
+        RunFrameSteps();
+        RunSystems(Stage::Physics);
+        RunRoutines();
+    }
     RunSystems(Stage::Tweens);
     RunDestruction();
     RunSystems(Stage::EndOfFrame);

@@ -9,6 +9,10 @@
 // Structural edits made while the loop walks the scene are safe: new objects get their creation step
 // at once and their start step at the next start pass; destruction waits for the destruction stage,
 // so an object destroyed during a frame is still readable until that frame's end.
+//
+// While the world is paused (a pause menu) a frame runs only the Input systems, the tweens on the
+// unpaused clock, destruction and the EndOfFrame systems: no start, per-frame or physics step, no
+// routine, delayed call or timed destruction; game time stands still while UnpausedTime goes on.
 #pragma once
 
 #include <array>
@@ -74,6 +78,11 @@ public:
 
     double Time() const { return time; }
     float DeltaTime() const { return deltaTime; }
+    // Every step's time, paused or not: the clock of a pause menu's own motion and of input.
+    double UnpausedTime() const { return unpausedTime; }
+    // Pauses or resumes the world from the next frame on, so the frame that asks runs whole.
+    void PauseWorld(bool paused) { pauseAsked = paused; }
+    bool WorldPaused() const { return worldPaused; }  // this frame's
     int64_t FrameCount() const { return frameCount; }
     int targetFrameRate = 60;
 
@@ -198,8 +207,10 @@ private:
     Behaviour* runningBehaviour = nullptr;
     bool loaded = false;
     double time = 0;
+    double unpausedTime = 0;
     float deltaTime = 0;
     int64_t frameCount = 0;
+    bool pauseAsked = false, worldPaused = false;
 };
 
 }  // namespace mm

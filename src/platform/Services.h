@@ -1,5 +1,5 @@
-// The runtime's services for one running game: log, random source, input, store, analytics and
-// haptics. Constructing a Services makes it the current one until it is destroyed.
+// The runtime's services for one running game: log, random source, input, store, analytics,
+// haptics and sound. Constructing a Services makes it the current one until it is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Sound.h"
 #include "platform/Store.h"
 
 namespace mm {
@@ -35,6 +36,7 @@ public:
     std::unique_ptr<Store> store = std::make_unique<MemoryStore>();
     std::unique_ptr<Analytics> analytics = std::make_unique<Analytics>();
     std::unique_ptr<Haptics> haptics = std::make_unique<Haptics>();
+    std::unique_ptr<Sound> sound = std::make_unique<Sound>();
 
 private:
     Services* previous;

@@ -42,7 +42,8 @@ public:
     // Makes the writes since the last commit durable, all together; nothing to do when none.
     void Commit();
     bool HasPendingWrites() const { return !pending.empty() || !events.empty() || release > released; }
-    // Blocks until every commit is on disk; false when that cannot be done at the moment.
+    // Blocks until every commit so far is on disk (a phone putting the game away); false when that
+    // cannot be done at the moment.
     virtual bool WaitUntilWritten() { return true; }
 
 protected:

@@ -64,6 +64,17 @@ Tween Tween::OutliveCreator() const {
     return *this;
 }
 
+Tween Tween::SetUnpaused() const {
+    TweenState* t = State();
+    const GameObject* target = t ? t->target.Get() : nullptr;
+    if (target && !t->unpaused) {
+        const Scene& scene = target->GetScene();
+        t->unpaused = true;
+        t->startTime += scene.UnpausedTime() - scene.Time();
+    }
+    return *this;
+}
+
 Tween Tween::OnStart(std::function<void()> step) const {
     if (TweenState* t = State())
         t->Extras().onStart = std::move(step);

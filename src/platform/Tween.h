@@ -48,6 +48,9 @@ public:
     // The tween lives on when its creator's object is destroyed, dying only with its target: for
     // callbacks that reach nothing of the creator (a plot springing up after its seller is gone).
     Tween OutliveCreator() const;
+    // The tween runs on the scene's unpaused clock, on while the world is paused: a pause menu's
+    // own motion. Its delay counts from now on that clock.
+    Tween SetUnpaused() const;
 
     Tween OnStart(std::function<void()> step) const;     // when the delay is over
     Tween OnUpdate(std::function<void()> step) const;    // after every advance, the last one included

@@ -72,7 +72,8 @@ struct TweenState {
     // while `owner` lives (it is on that object), else empty.
     Behaviour* creator = nullptr;
     int64_t firstFrame = 0;
-    double startTime = 0;  // game time at which the delay begins
+    double startTime = 0;   // game time at which the delay begins (unpaused time, if `unpaused`)
+    bool unpaused = false;  // on the scene's unpaused clock: runs on while the world is paused
     float delay = 0;
     float duration = 0;
     int loops = 1;

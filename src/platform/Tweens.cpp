@@ -94,7 +94,8 @@ Tween Tweens::Add(Scene& scene, TweenState state) {
     state.firstFrame = scene.FrameCount() + 1;
     // A tween started by a completion step begins where the finished one ended, so chains of
     // short tweens keep the time the last frame had left over.
-    state.startTime = chaining ? chainStart : scene.Time();
+    state.startTime =
+        chaining ? chainStart - (chainUnpaused ? scene.UnpausedTime() - scene.Time() : 0) : scene.Time();
     slots[slot].index = static_cast<uint32_t>(tweens.size());
     tweens.push_back(std::move(state));
     ++active;
@@ -147,7 +148,8 @@ void Tweens::Kill(uint32_t slot, uint32_t generation, bool complete) {
     // A forever loop completes the cycle it is in.
     int64_t cycle = t->loops - 1;
     if (t->loops == kForever) {
-        const double since = target->GetScene().Time() - t->startTime - t->delay;
+        const Scene& scene = target->GetScene();
+        const double since = (t->unpaused ? scene.UnpausedTime() : scene.Time()) - t->startTime - t->delay;
         cycle = t->duration > 0 ? static_cast<int64_t>(std::max(0.0, since) / t->duration) : 0;
     }
     Update(index, *target, cycle, 1);
@@ -171,11 +173,15 @@ int Tweens::KillAll(const ObjectRef& target, bool complete) {
 // [SECTION] the frame
 
 void Tweens::Step(Scene& scene) {
-    const double now = scene.Time();
+    const double now = scene.Time(), unpausedNow = scene.UnpausedTime();
+    const bool paused = scene.WorldPaused();
     const int64_t frame = scene.FrameCount();
     const size_t n = tweens.size();  // tweens started during this pass wait for the next frame
     for (size_t i = 0; i < n; ++i)
-        Advance(i, now, frame);
+        if (tweens[i].unpaused)
+            Advance(i, unpausedNow, frame);
+        else if (!paused)
+            Advance(i, now, frame);
     Compact();
 }
 
@@ -235,13 +241,15 @@ void Tweens::Complete(size_t index, bool chain, double endTime) {
     TweenExtras* x = t.extras.get();  // stays put while the step runs, even if `tweens` grows
     if (!x || !x->onComplete)
         return;
-    const bool wasChaining = chaining;
+    const bool wasChaining = chaining, wasUnpaused = chainUnpaused;
     const double wasStart = chainStart;
     chaining = chain;
     chainStart = endTime;
+    chainUnpaused = t.unpaused;
     x->onComplete();
     chaining = wasChaining;
     chainStart = wasStart;
+    chainUnpaused = wasUnpaused;
 }
 
 void Tweens::Compact() {

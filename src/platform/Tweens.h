@@ -52,6 +52,7 @@ private:
     // While a completion step runs: the exact moment its tween ended, the start of any tween it starts.
     bool chaining = false;
     double chainStart = 0;
+    bool chainUnpaused = false;  // chainStart is on the scene's unpaused clock
     Random random;
 };
 

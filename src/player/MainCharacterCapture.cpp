@@ -8,10 +8,12 @@
 #include "economy/ObjectGainedController.h"
 #include "flow/GameManager.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/CreatureController.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "player/MainCharacterController.h"
 #include "presentation/HapticFeedback.h"
 #include "presentation/TransformFollower.h"
@@ -123,6 +125,7 @@ void MainCharacterController::StartTheCapture(GameObject& monster) {
         SetImageSprite(button, hyperBallsButtons[ballIndex]);
     TurnToward(monster);
     HapticFeedback::HapticFeedbackAndroid();
+    Services::Get().sound->Play(cues::kOffer);
     if (isCamera)
         CaptureFraming();
 }
@@ -228,6 +231,7 @@ void MainCharacterController::ThrowBall() {
     }
     const Vec3 start = hand->Position();
     GameObject& ball = GetScene().Instantiate(hyperBalls[ballIndex], start, kNoRotation);
+    Services::Get().sound->Play(cues::kThrow);
     const Vec3 middle{(start.x + end.x) / 2, end.y + kBallArc, (start.z + end.z) / 2};
     if (BezierTween* flight = BezierTween::instance)
         flight->StartBezier(ball, start, middle, end, kFlight);
@@ -303,6 +307,7 @@ void MainCharacterController::CaptureMonster(int index) {
     }
     currentMonster = {};
     ballTarget = {};
+    Services::Get().sound->Play(cues::kGotcha);
     CheerText();
     FollowerAfterCatch(index);
     if (isCamera)

@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "game/SceneNames.h"
+#include "game/SoundCues.h"
 #include "monsters/MonsterSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -48,6 +49,7 @@ void MainCharacterController::Describe(TypeBuilder<MainCharacterController>& t) 
         .Field("shoulder", &MainCharacterController::shoulder)
         .Field("onlyeBall", &MainCharacterController::onlyeBall)
         .Field("isFollowerSpawn", &MainCharacterController::isFollowerSpawn)
+        .Operation(std::string(names::kFootstep), &MainCharacterController::Footstep)
         .Rule("the joystick is set",
               [](const MainCharacterController& c) {
                   return c.floatingJoystick.Get() ? std::string()
@@ -137,12 +139,17 @@ Routine MainCharacterController::WalkingVFX() {
     }
 }
 
+void MainCharacterController::Footstep() {
+    Services::Get().sound->Play(cues::kFootstep);
+}
+
 void MainCharacterController::RunFromMonster() {
     GameObject* monster = currentMonster.Get();
     // A monster with a ball thrown at it is caught; it cannot get away.
     if (!monster || Capturing())
         return;
     TweenScale(*monster, 0, 0.25f).OnComplete([this, ref = ObjectRef(*monster)] { FinishRunning(ref); });
+    Services::Get().sound->Play(cues::kEscape);
     // No longer offered: the shrink runs once, and a press or a new offer leaves it alone.
     currentMonster = {};
     if (GameObject* panel = buttons.Get())
@@ -165,6 +172,7 @@ void MainCharacterController::FinishRunning(const ObjectRef& escaped) {
 
 void MainCharacterController::RunFromMonsterInstant(GameObject& monster) {
     SpawnPuff(monster.Position());
+    Services::Get().sound->Play(cues::kEscape);
     if (MonsterSpawner* spawner = MonsterSpawner::Of(monster))
         spawner->DecCreaturesSpawned();
     GetScene().Destroy(monster);

@@ -80,6 +80,7 @@ public:
     void StartTheCapture(GameObject& monster);
     void TryCaptureMonster();
     void ThrowBall();  // from the throw clip, at its release moment
+    void Footstep();   // from the walk clip, as a foot comes down
     // The saved part of a catch that is certain (the tutorial's count, the carried count), in the
     // frame its ball is spent; CaptureMonster then shows it.
     void BankMonster(int index);

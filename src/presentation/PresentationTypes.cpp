@@ -5,6 +5,7 @@
 #include "presentation/MovingPanelController.h"
 #include "presentation/RotatorController.h"
 #include "presentation/RotatorUI.h"
+#include "presentation/SettingsSwitch.h"
 #include "presentation/TransformFollower.h"
 #include "presentation/UIShakerController.h"
 
@@ -18,6 +19,7 @@ void RegisterPresentationTypes(TypeRegistry& registry) {
     registry.Add(TypeOf<TransformFollower>());
     registry.Add(TypeOf<CameraLooker>());
     registry.Add(TypeOf<HapticFeedback>());
+    registry.Add(TypeOf<SettingsSwitch>());
 }
 
 }  // namespace mm

@@ -17,8 +17,6 @@
 namespace mm::test {
 namespace {
 
-constexpr double kSpeed = 6;  // the shipped character's
-
 nlohmann::json Play(const TempFolder& dir, const std::string& name, const std::string& arguments) {
     const auto save = dir.path / name / "save.db";
     const auto state = dir.path / (name + ".json");
@@ -42,16 +40,9 @@ double WriteCatchScript(const TempFolder& dir) {
     EXPECT_TRUE(patch["path"].get<std::string>().starts_with("Map/Start/Meadow/Field/Row ")) << patch;
     EXPECT_TRUE(before["monsters"].empty());
 
-    const double dx = patch["position"][0].get<double>() - before["player"][0].get<double>();
-    const double dz = patch["position"][2].get<double>() - before["player"][2].get<double>();
-    const double length = std::hypot(dx, dz);
-    const double walk = (length - 0.6) / kSpeed;
-    std::ostringstream script;
-    script << "2.2 stick " << dx / length << " " << dz / length << "\n"
-           << 2.2 + walk << " stick off\n"
-           << 3.4 + walk << " button InGameUI/Buttons/Capture\n";
-    std::ofstream(dir.path / "catch.txt") << script.str();
-    return 3.4 + walk;
+    const auto [script, pressAt] = CatchWalk(before);
+    std::ofstream(dir.path / "catch.txt") << script;
+    return pressAt;
 }
 
 TEST(CatchBinary, ANewPlayerWalksIntoTheShakingGrassAndCatchesItsMonster) {

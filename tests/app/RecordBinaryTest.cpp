@@ -11,15 +11,6 @@
 namespace mm::test {
 namespace {
 
-nlohmann::json Play(const TempFolder& dir, const std::string& name, const std::string& arguments) {
-    const auto state = dir.path / (name + ".json");
-    auto run = RunGame("--headless --seed 5 --save '" + (dir.path / name / "save.db").string() +
-                       "' --dump-state '" + state.string() + "' " + arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(state);
-    return nlohmann::json::parse(in);
-}
-
 TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
     TempFolder dir;
     // Every kind of input: the stick, a drag on the joystick, a tap, a UI press, a resized screen.
@@ -30,9 +21,9 @@ TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
            "4 screen 720 1280\n4.2 press 360 200\n4.25 release\n"
            "5 stick -0.6 -0.8\n7 stick off\n";
     const auto recording = dir.path / "recorded.txt";
-    const auto played = Play(dir, "played",
-                             "--frames 600 --script '" + (dir.path / "play.txt").string() + "' --record '" +
-                                 recording.string() + "'");
+    const auto played = PlayOnSave(dir, "played",
+                                   "--frames 600 --script '" + (dir.path / "play.txt").string() +
+                                       "' --record '" + recording.string() + "'");
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
@@ -40,7 +31,7 @@ TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
                              " button InGameUI/Buttons/Capture\n", " screen 720 1280\n", " stick off\n"})
         EXPECT_NE(text.str().find(verb), std::string::npos) << verb << " in:\n" << text.str();
 
-    const auto replayed = Play(dir, "replayed", "--frames 600 --script '" + recording.string() + "'");
+    const auto replayed = PlayOnSave(dir, "replayed", "--frames 600 --script '" + recording.string() + "'");
     EXPECT_GT(std::abs(played["player"][2].get<double>() - (-14.5)), 1.0) << "it walked";
     EXPECT_EQ(replayed, played);
 }
@@ -50,12 +41,12 @@ TEST(RecordBinary, ARecordedGamePlaysBackToTheSameState) {
 TEST(RecordBinary, ARecordedBotGamePlaysBackToTheSameState) {
     TempFolder dir;
     const auto recording = dir.path / "bot.txt";
-    auto played = Play(dir, "bot", "--frames 3000 --bot --record '" + recording.string() + "'");
+    auto played = PlayOnSave(dir, "bot", "--frames 3000 --bot --record '" + recording.string() + "'");
     ASSERT_TRUE(played.contains("bot")) << played.dump(1);
     played.erase("bot");
     EXPECT_GE(played["store"]["Coins"].get<int>() + played["store"]["Plot1"].get<int>(), 1)
         << "it caught and sold: " << played["store"].dump();
-    const auto replayed = Play(dir, "replayed", "--frames 3000 --script '" + recording.string() + "'");
+    const auto replayed = PlayOnSave(dir, "replayed", "--frames 3000 --script '" + recording.string() + "'");
     EXPECT_EQ(replayed, played);
 }
 

@@ -1,9 +1,13 @@
 // [SECTION] single objects
+// [SECTION] a paused world
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/RigidBody.h"
+#include "platform/SphereCollider.h"
+#include "platform/Tween.h"
 #include "support/TestWorld.h"
 
 namespace mm::test {
@@ -346,6 +350,83 @@ TEST(SceneSingles, TheSceneGoingClearsInstance) {
         EXPECT_NE(L::instance, nullptr);
     }
     EXPECT_EQ(L::instance, nullptr);
+}
+
+// [SECTION] a paused world
+
+// Counts its frame steps and the steps of a routine that waits a tenth of a second between them.
+class Ticker : public BehaviourOf<Ticker> {
+public:
+    int frames = 0, ticks = 0;
+    void OnStart() override { StartRoutine(Tick()); }
+    void OnFrame() override { ++frames; }
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await Wait(0.1);
+        }
+    }
+};
+
+// Something of every kind that runs on game time: frame steps, a routine, a falling body, a tween,
+// a timed destruction; and a menu whose own motion runs on the unpaused clock.
+struct PausableWorld : TestWorld {
+    PausableWorld()
+        : ticker(scene.CreateObject("ticker").AddBehaviour<Ticker>()),
+          ball(scene.CreateObject("ball")),
+          mover(scene.CreateObject("mover")),
+          menu(scene.CreateObject("menu")) {
+        ball.localPosition = {0, 10, 0};
+        ball.AddBehaviour<RigidBody>();
+        ball.AddBehaviour<SphereCollider>().radius = 0.5f;
+        GameObject& doomed = scene.CreateObject("doomed");
+        scene.Load();
+        TweenMove(mover, {6, 0, 0}, 2);
+        scene.Destroy(doomed, 1);
+        this->doomed = ObjectRef(doomed);
+    }
+    // What the world's game time has done so far.
+    std::vector<double> Now() const {
+        return {static_cast<double>(ticker.frames),
+                static_cast<double>(ticker.ticks),
+                ball.Position().y,
+                mover.Position().x,
+                doomed ? 1.0 : 0.0,
+                scene.Time()};
+    }
+    Ticker& ticker;
+    GameObject& ball;
+    GameObject& mover;
+    GameObject& menu;
+    ObjectRef doomed;
+};
+
+TEST(ScenePause, APausedWorldStandsStillWhileItsMenuMovesAndGoesOnAsIfNeverPaused) {
+    PausableWorld paused, reference;
+    paused.Step(30);
+    reference.Step(30);
+    // Asked between frames, as a press in the Input stage asks for the rest of its frame.
+    paused.scene.PauseWorld(true);
+    EXPECT_FALSE(paused.scene.WorldPaused()) << "from the next frame on";
+    const std::vector<double> held = paused.Now();
+    ASSERT_EQ(held, reference.Now());
+
+    TweenScale(paused.menu, 2, 0.5f).SetUnpaused();
+    for (int frame = 0; frame < 90; ++frame) {
+        paused.Step();
+        ASSERT_TRUE(paused.scene.WorldPaused());
+        ASSERT_EQ(paused.Now(), held) << "paused frame " << frame;
+    }
+    EXPECT_EQ(paused.menu.localScale, Vec3(2)) << "the menu grew meanwhile";
+    EXPECT_NEAR(paused.scene.UnpausedTime() - paused.scene.Time(), 90 * kDt, 1e-6);
+
+    paused.scene.PauseWorld(false);
+    for (int frame = 0; frame < 120; ++frame) {
+        paused.Step();
+        reference.Step();
+        ASSERT_EQ(paused.Now(), reference.Now()) << "frame " << frame << " after the pause";
+    }
+    EXPECT_FALSE(paused.doomed) << "its timed destruction came, late by the pause";
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace mm::test {
 
@@ -128,6 +131,36 @@ inline nlohmann::json PlayScript(const TempFolder& dir, const std::string& scrip
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(dir.path / "state.json");
     return nlohmann::json::parse(in);
+}
+
+// A headless run on a save of its own, `dir`/`name`/save.db, whose state dump (`dir`/`name`.json) it
+// returns.
+inline nlohmann::json PlayOnSave(const TempFolder& dir, const std::string& name, const std::string& arguments,
+                                 int seed = 5) {
+    const auto state = dir.path / (name + ".json");
+    auto run = RunGame("--headless --seed " + std::to_string(seed) + " --save '" +
+                       (dir.path / name / "save.db").string() + "' --dump-state '" + state.string() + "' " +
+                       arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(state);
+    return nlohmann::json::parse(in);
+}
+
+// A script that walks the character of the state dump `before` straight at its first shaking patch at
+// the shipped speed, stops just short of its middle and presses the capture button 1.2 s later, once
+// the monster is offered; with the time of the press.
+inline std::pair<std::string, double> CatchWalk(const nlohmann::json& before) {
+    constexpr double kSpeed = 6;
+    const auto& patch = before["shakingGrass"][0];
+    const double dx = patch["position"][0].get<double>() - before["player"][0].get<double>();
+    const double dz = patch["position"][2].get<double>() - before["player"][2].get<double>();
+    const double length = std::hypot(dx, dz);
+    const double walk = (length - 0.6) / kSpeed;
+    std::ostringstream script;
+    script << "2.2 stick " << dx / length << " " << dz / length << "\n"
+           << 2.2 + walk << " stick off\n"
+           << 3.4 + walk << " button InGameUI/Buttons/Capture\n";
+    return {script.str(), 3.4 + walk};
 }
 
 }  // namespace mm::test

@@ -10,6 +10,7 @@ import argparse
 import base64
 import hashlib
 import json
+import math
 import os
 import shutil
 import sqlite3
@@ -27,6 +28,16 @@ WEB = None  # the folder of the web build
 SHOTS = None  # where the screenshots go
 
 WALK = "0 stick 0.6 0.8\n1 stick off\n1.5 stick -1 0\n2.5 stick off\n"
+
+# Before the page's own script: every vibration the page asks for is noted instead of felt.
+VIBRATIONS = ("window.vibrations = [];"
+              "Object.defineProperty(Navigator.prototype, 'vibrate', {configurable: true,"
+              " value: (pattern) => { window.vibrations.push(pattern); return true; }});")
+
+# Resolves with `what` once it holds, or with 'not yet' after that many animation frames.
+WITHIN_FRAMES = ("new Promise((done) => { let n = 0; (function wait() {"
+                 " Promise.resolve(%s).then((v) => v ? done(v) : ++n >= %d ? done('not yet')"
+                 " : requestAnimationFrame(wait)); })(); })")
 
 
 def page(**options):
@@ -346,6 +357,59 @@ class BrowserTest(unittest.TestCase):
             browser.screenshot(os.path.join(SHOTS, "installed-412x915.png"))
             self.assertRanToTheEnd(result, 60)
 
+    def test_sound_starts_at_a_tap_a_hidden_page_stands_still_and_vibration_follows_the_settings(self):
+        # Into the first shaking patch and the capture button, as the desktop's catch test does.
+        look = run_desktop("--frames", "130", "--seed", "5")
+        patch, player = look["shakingGrass"][0]["position"], look["player"]
+        dx, dz = patch[0] - player[0], patch[2] - player[2]
+        length = math.hypot(dx, dz)
+        walk = (length - 0.6) / 6
+        catch = "2.2 stick %r %r\n%r stick off\n%r button InGameUI/Buttons/Capture\n" % (
+            dx / length, dz / length, 2.2 + walk, 3.4 + walk)
+        with chromium.Browser() as browser:
+            browser.command("Page.addScriptToEvaluateOnNewDocument", source=VIBRATIONS)
+            browser.open(page(frames=900, seed=5, script=catch))
+            wait_for_first_frame(browser)
+            # Browsers hold a page's audio until the player first touches it.
+            browser.command("Input.dispatchMouseEvent", type="mousePressed", x=270, y=480, button="left",
+                            clickCount=1)
+            browser.command("Input.dispatchMouseEvent", type="mouseReleased", x=270, y=480, button="left",
+                            clickCount=1)
+            audio = browser.evaluate(WITHIN_FRAMES % (
+                "Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running'"
+                " && 'running'", 600))
+            self.assertEqual(audio, "running")
+
+            # Hidden, the game steps no frame: 1,200 animation frames would otherwise end the run.
+            browser.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                             "Object.defineProperty(document, 'visibilityState', {value: 'hidden',"
+                             " configurable: true}); document.dispatchEvent(new Event('visibilitychange'))")
+            ended = "new Promise((r) => { Module.ended.then(() => r('ended')); setTimeout(() => r(false)); })"
+            self.assertEqual(browser.evaluate(WITHIN_FRAMES % (ended, 1200)), "not yet")
+            browser.evaluate("delete document.hidden; delete document.visibilityState;"
+                             "document.dispatchEvent(new Event('visibilitychange'))")
+            caught = browser.evaluate("Module.ended")
+            self.assertRanToTheEnd(caught, 900)
+            self.assertEqual(caught["state"]["store"]["Monster0"], 1, "the catch, after the pause")
+            self.assertEqual(caught["state"], run_desktop("--frames", "900", "--seed", "5", "--script",
+                                                          self.script_file(catch)), "nothing skipped")
+            self.assertGreater(browser.evaluate("window.vibrations.length"), 0)
+            self.assertEqual(browser.evaluate("window.vibrations.length"), caught["state"]["haptics"]["calls"])
+
+        # Vibration off on the settings panel, and the next load keeps it off.
+        with chromium.Browser() as browser:
+            browser.command("Page.addScriptToEvaluateOnNewDocument", source=VIBRATIONS)
+            switched = run_page(browser, page(frames=150, script="0.5 button InGameUI/Settings Button\n"
+                                              "1 button PopUps/Settings/Panel/Vibration/Switch\n"
+                                              "1.5 button PopUps/Settings/Panel/Close\n"))
+            self.assertRanToTheEnd(switched, 150)
+            self.assertEqual(settings_of(save_file(browser, "save.db"))["VibrationOn"], 0)
+            again = run_page(browser, page(frames=900, seed=5, script=catch))
+            self.assertRanToTheEnd(again, 900)
+            self.assertEqual(again["state"]["store"]["Monster0"], 1, "the same catch")
+            self.assertEqual(again["state"]["haptics"]["enabled"], False)
+            self.assertGreater(again["state"]["haptics"]["calls"], 0, "asked for, and silenced")
+            self.assertEqual(browser.evaluate("window.vibrations.length"), 0)
     def test_edges_are_smoothed_unless_the_address_says_not_and_the_safe_area_is_read(self):
         # The canvas's context is the game's own: asked for again it is handed back as it was made.
         antialias = "document.getElementById('canvas').getContext('webgl2').getContextAttributes().antialias"
