@@ -101,11 +101,12 @@ TEST(Soak, APlayedGameKeepsWhatItHoldsBounded) {
               << "\n  peak, second half: " << secondHalf << "\n  at the end: " << end << "\n";
 
     // Live clones come and go: monsters in the open fields, coins of a sale, effects. More plots mean
-    // more of them, so the bound leaves room for the plots opened meanwhile.
+    // more of them (each open field's monsters and the villager carrying to it have bodies), so the
+    // bounds leave room for the plots opened meanwhile.
     EXPECT_LE(secondHalf.objects, start.objects + 400 + 100 * plots);
     EXPECT_LE(secondHalf.tweens, 200u);
     EXPECT_LE(secondHalf.routines, 100u);
-    EXPECT_LE(secondHalf.physics, start.physics + 150);
+    EXPECT_LE(secondHalf.physics, start.physics + 150 + 10 * plots);
     // Nothing piles up with time: the second half's peaks are near the first's.
     EXPECT_LE(secondHalf.objects, firstHalf.objects * 3 / 2 + 50);
     EXPECT_LE(secondHalf.heap, firstHalf.heap + (16u << 20));
