@@ -137,8 +137,9 @@ BENCHMARK(BM_LoadGameSizedScene)->Unit(benchmark::kMillisecond);
 // The JSON parse alone, to tell its share of the load.
 void BM_ParseGameSizedScene(benchmark::State& state) {
     const std::string text = GameSizedScene(12, 60, 120);
+    std::string error;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Json::parse(text, nullptr, true, true));
+        benchmark::DoNotOptimize(ParseJson(text, "bench.json", error));
 }
 BENCHMARK(BM_ParseGameSizedScene)->Unit(benchmark::kMillisecond);
 

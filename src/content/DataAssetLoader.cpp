@@ -13,29 +13,29 @@ namespace {
 // overflows.
 constexpr int kMaxPrice = 1'000'000;
 
-int ReadPrice(const Json& v, const std::string& where) {
-    const int64_t n = v.is_number_integer() ? v.get<int64_t>() : ReadInt(v, where);
+int ReadPrice(const Json& v) {
+    const int64_t n = v.IsInteger() ? v.Int() : ReadInt(v);
     if (n < 1 || n > kMaxPrice)
-        Expected(v, where, "a price from 1 to " + std::to_string(kMaxPrice));
+        Expected(v, "a price from 1 to " + std::to_string(kMaxPrice));
     return static_cast<int>(n);
 }
 
 GameMegaDatabase Read(const Json& root) {
-    ExpectKeys(root, "", {"type", "monsterPrices", "hyperBallLvl1", "hyperBallLvl2"});
-    const Json& type = Member(root, "", "type");
-    if (type != "GameMegaDatabase")
-        Expected(type, "/type", "\"GameMegaDatabase\"");
+    ExpectKeys(root, {"type", "monsterPrices", "hyperBallLvl1", "hyperBallLvl2"});
+    const Json& type = Member(root, "type");
+    if (!type.IsString() || type.String() != "GameMegaDatabase")
+        Expected(type, "\"GameMegaDatabase\"");
     GameMegaDatabase db;
-    const Json& prices = Member(root, "", "monsterPrices");
-    if (!prices.is_array())
-        Expected(prices, "/monsterPrices", "an array of 14 prices");
-    if (prices.size() != names::kKinds)
-        Fail("/monsterPrices",
-             "expected an array of 14 prices, one per monster kind, got " + std::to_string(prices.size()));
-    for (size_t i = 0; i < prices.size(); ++i)
-        db.monsterPrices.push_back(ReadPrice(prices[i], PathTo("/monsterPrices", i)));
-    db.hyperBallLvl1 = ReadPrice(Member(root, "", "hyperBallLvl1"), "/hyperBallLvl1");
-    db.hyperBallLvl2 = ReadPrice(Member(root, "", "hyperBallLvl2"), "/hyperBallLvl2");
+    const Json& prices = Member(root, "monsterPrices");
+    if (!prices.IsArray())
+        Expected(prices, "an array of 14 prices");
+    if (prices.Size() != names::kKinds)
+        Fail(prices,
+             "expected an array of 14 prices, one per monster kind, got " + std::to_string(prices.Size()));
+    for (const JsonItem& price : prices.Items())
+        db.monsterPrices.push_back(ReadPrice(*price.value));
+    db.hyperBallLvl1 = ReadPrice(Member(root, "hyperBallLvl1"));
+    db.hyperBallLvl2 = ReadPrice(Member(root, "hyperBallLvl2"));
     return db;
 }
 
@@ -48,11 +48,11 @@ bool LoadGameMegaDatabase(const std::string& path, GameMegaDatabase& database, s
 
 bool ParseGameMegaDatabase(std::string_view text, std::string_view fileName, GameMegaDatabase& database,
                            std::string& error) {
-    std::optional<Json> root = ParseJson(text, fileName, error);
-    if (!root)
+    const std::unique_ptr<JsonDocument> doc = ParseJson(text, fileName, error);
+    if (!doc)
         return false;
     try {
-        database = Read(*root);
+        database = Read(doc->Root());
     } catch (const LoadError& e) {
         error = FormatLoadError(fileName, e);
         return false;

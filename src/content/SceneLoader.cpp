@@ -45,10 +45,10 @@ std::string LengthText(const FieldInfo& f) {
 }
 
 // Object names are path segments, so they cannot hold the separator.
-const std::string& ReadObjectName(const Json& v, const std::string& where) {
-    const std::string& name = ReadName(v, where);
-    if (name.find('/') != std::string::npos)
-        Expected(v, where, "a name without \"/\"");
+std::string_view ReadObjectName(const Json& v) {
+    const std::string_view name = ReadName(v);
+    if (name.find('/') != std::string_view::npos)
+        Expected(v, "a name without \"/\"");
     return name;
 }
 
@@ -70,11 +70,11 @@ bool SceneLoader::LoadFile(const std::string& path, std::string& error) {
 }
 
 bool SceneLoader::LoadText(std::string_view text, std::string_view fileName, std::string& error) {
-    std::optional<Json> root = ParseJson(text, fileName, error);
-    if (!root)
+    const std::unique_ptr<JsonDocument> doc = ParseJson(text, fileName, error);
+    if (!doc)
         return false;
     try {
-        Build(*root);
+        Build(doc->Root());
     } catch (const LoadError& e) {
         error = FormatLoadError(fileName, e);
         return false;
@@ -85,241 +85,234 @@ bool SceneLoader::LoadText(std::string_view text, std::string_view fileName, std
 // [SECTION] sections
 
 void SceneLoader::Build(const Json& root) {
-    ExpectKeys(root, "", {"layers", "ignoreCollisions", "tags", "materials", "templates", "objects"});
-    if (auto it = root.find("layers"); it != root.end())
-        ReadLayers(*it, "/layers");
-    if (auto it = root.find("ignoreCollisions"); it != root.end())
-        ReadCollisions(*it, "/ignoreCollisions");
-    if (auto it = root.find("tags"); it != root.end())
-        ReadTags(*it, "/tags");
-    if (auto it = root.find("materials"); it != root.end())
-        ReadMaterials(*it, "/materials");
-    if (auto it = root.find("templates"); it != root.end())
-        ReadTemplates(*it, "/templates");
-    const Json& objects = Member(root, "", "objects");
-    ExpectArray(objects, "/objects");
-    for (size_t i = 0; i < objects.size(); ++i)
-        BuildObject(objects[i], PathTo("/objects", i), nullptr, false);
+    ExpectKeys(root, {"layers", "ignoreCollisions", "tags", "materials", "templates", "objects"});
+    if (const Json* v = root.Find("layers"))
+        ReadLayers(*v);
+    if (const Json* v = root.Find("ignoreCollisions"))
+        ReadCollisions(*v);
+    if (const Json* v = root.Find("tags"))
+        ReadTags(*v);
+    if (const Json* v = root.Find("materials"))
+        ReadMaterials(*v);
+    if (const Json* v = root.Find("templates"))
+        ReadTemplates(*v);
+    const Json& objects = Member(root, "objects");
+    ExpectArray(objects);
+    for (const JsonItem& object : objects.Items())
+        BuildObject(*object.value, nullptr, false);
     ResolveReferences();
 }
 
-void SceneLoader::ReadLayers(const Json& v, const std::string& where) {
-    ExpectObject(v, where);
+void SceneLoader::ReadLayers(const Json& v) {
+    ExpectObject(v);
     std::array<bool, 32> named{};
-    for (const auto& [name, number] : v.items()) {
-        const std::string at = PathTo(where, name);
-        const int layer = ReadInt(number, at);
+    for (const auto& [name, number] : v.Items()) {
+        const int layer = ReadInt(*number);
         if (layer < 0 || layer > 31)
-            Expected(number, at, "a layer number from 0 to 31");
+            Expected(*number, "a layer number from 0 to 31");
         if (name.empty())
-            Fail(at, "a layer needs a name");
+            Fail(*number, "a layer needs a name");
         if (named[layer])
-            Fail(at, "layer " + std::to_string(layer) + " is already named " + Quote(scene.LayerName(layer)));
+            Fail(*number,
+                 "layer " + std::to_string(layer) + " is already named " + Quote(scene.LayerName(layer)));
         named[layer] = true;
-        scene.SetLayerName(layer, name);
+        scene.SetLayerName(layer, std::string(name));
     }
 }
 
-void SceneLoader::ReadCollisions(const Json& v, const std::string& where) {
-    ExpectArray(v, where);
-    for (size_t i = 0; i < v.size(); ++i) {
-        const std::string at = PathTo(where, i);
-        if (!v[i].is_array() || v[i].size() != 2)
-            Expected(v[i], at, "a pair of layer names");
+void SceneLoader::ReadCollisions(const Json& v) {
+    ExpectArray(v);
+    for (const JsonItem& item : v.Items()) {
+        const Json& pair = *item.value;
+        if (!pair.IsArray() || pair.Size() != 2)
+            Expected(pair, "a pair of layer names");
         int layers[2];
         for (size_t k = 0; k < 2; ++k) {
-            const std::string name = ReadName(v[i][k], PathTo(at, k));
+            const std::string_view name = ReadName(pair[k]);
             layers[k] = scene.LayerFromName(name);
             if (layers[k] < 0)
-                Fail(PathTo(at, k), "no layer named " + Quote(name) + " in /layers");
+                Fail(pair[k], "no layer named " + Quote(name) + " in /layers");
         }
         scene.SetLayersCollide(layers[0], layers[1], false);
     }
 }
 
-void SceneLoader::ReadTags(const Json& v, const std::string& where) {
-    ExpectArray(v, where);
-    for (size_t i = 0; i < v.size(); ++i)
-        tags.push_back(ReadName(v[i], PathTo(where, i)));
+void SceneLoader::ReadTags(const Json& v) {
+    ExpectArray(v);
+    for (const JsonItem& item : v.Items())
+        tags.emplace_back(ReadName(*item.value));
 }
 
-void SceneLoader::ReadMaterials(const Json& v, const std::string& where) {
-    ExpectObject(v, where);
-    for (const auto& [name, colour] : v.items()) {
-        const std::string at = PathTo(where, name);
+void SceneLoader::ReadMaterials(const Json& v) {
+    ExpectObject(v);
+    for (const auto& [name, colour] : v.Items()) {
         if (name.empty())
-            Fail(at, "a material needs a name");
-        materials[name] = Material{name, ReadColor(colour, at)};
+            Fail(*colour, "a material needs a name");
+        materials.insert_or_assign(std::string(name), Material{std::string(name), ReadColor(*colour)});
     }
 }
 
-void SceneLoader::ReadTemplates(const Json& v, const std::string& where) {
-    ExpectArray(v, where);
+void SceneLoader::ReadTemplates(const Json& v) {
+    ExpectArray(v);
     // Every name first, so that templates may copy and refer to each other in any order.
-    for (size_t i = 0; i < v.size(); ++i) {
-        const std::string at = PathTo(where, i);
-        ExpectObject(v[i], at);
-        const std::string nameAt = PathTo(at, "name");
-        const std::string& name = ReadObjectName(Member(v[i], at, "name"), nameAt);
-        auto [it, added] = templates.try_emplace(name, TemplateEntry{&v[i], at, {}});
+    for (const JsonItem& item : v.Items()) {
+        const Json& entry = *item.value;
+        ExpectObject(entry);
+        const Json& nameValue = Member(entry, "name");
+        const std::string_view name = ReadObjectName(nameValue);
+        auto [it, added] = templates.try_emplace(std::string(name), TemplateEntry{&entry, {}});
         if (!added)
-            Fail(nameAt, "a template named " + Quote(name) + " is already at " + it->second.where);
+            Fail(nameValue,
+                 "a template named " + Quote(name) + " is already at " + it->second.entry->Pointer());
     }
-    for (size_t i = 0; i < v.size(); ++i) {
-        TemplateEntry& t = templates.find(v[i]["name"].get_ref<const std::string&>())->second;
-        t.built = TemplateRef{ObjectRef(BuildObject(*t.entry, t.where, nullptr, true))};
+    for (const JsonItem& item : v.Items()) {
+        TemplateEntry& t = templates.find(item.value->Find("name")->String())->second;
+        t.built = TemplateRef{ObjectRef(BuildObject(*t.entry, nullptr, true))};
     }
 }
 
 // [SECTION] objects
 
-GameObject& SceneLoader::BuildObject(const Json& v, const std::string& where, GameObject* parent,
-                                     bool asTemplate) {
-    ExpectKeys(v, where,
-               {"name", "template", "tag", "layer", "active", "position", "rotation", "scale", "behaviours",
-                "children", "overrides"});
+GameObject& SceneLoader::BuildObject(const Json& v, GameObject* parent, bool asTemplate) {
+    ExpectKeys(v, {"name", "template", "tag", "layer", "active", "position", "rotation", "scale",
+                   "behaviours", "children", "overrides"});
     const size_t firstPending = pending.size();
     GameObject* o;
-    if (auto base = v.find("template"); base != v.end()) {
-        const std::string at = PathTo(where, "template");
-        const std::string& name = ReadName(*base, at);
+    if (const Json* base = v.Find("template")) {
+        const std::string_view name = ReadName(*base);
         auto it = templates.find(name);
         if (it == templates.end())
-            Fail(at, "no template named " + Quote(name));
+            Fail(*base, "no template named " + Quote(name));
         if (std::find(expanding.begin(), expanding.end(), name) != expanding.end())
-            Fail(at,
+            Fail(*base,
                  "template " + Quote(name) + " is based on itself (through " + JoinNames(expanding) + ")");
         // Each copy builds its whole chain again: a bound keeps that cheap.
         if (expanding.size() >= kMaxTemplateChain)
-            Fail(at, "templates are based on each other more than " + std::to_string(kMaxTemplateChain) +
-                         " deep");
+            Fail(*base, "templates are based on each other more than " + std::to_string(kMaxTemplateChain) +
+                            " deep");
         expanding.push_back(name);
-        o = &BuildObject(*it->second.entry, it->second.where, parent, asTemplate);
+        o = &BuildObject(*it->second.entry, parent, asTemplate);
         expanding.pop_back();
     } else {
-        if (v.contains("overrides"))
-            Fail(PathTo(where, "overrides"), "overrides need a \"template\" to change");
-        const std::string& name = ReadObjectName(Member(v, where, "name"), PathTo(where, "name"));
-        o = asTemplate && !parent ? &scene.CreateTemplate(name) : &scene.CreateObject(name, parent);
+        if (const Json* overrides = v.Find("overrides"))
+            Fail(*overrides, "overrides need a \"template\" to change");
+        const std::string_view name = ReadObjectName(Member(v, "name"));
+        o = asTemplate && !parent ? &scene.CreateTemplate(std::string(name))
+                                  : &scene.CreateObject(std::string(name), parent);
     }
-    ApplyProperties(v, where, *o);
-    if (auto it = v.find("behaviours"); it != v.end())
-        AddBehaviours(*it, PathTo(where, "behaviours"), *o);
-    if (auto it = v.find("children"); it != v.end()) {
-        const std::string at = PathTo(where, "children");
-        ExpectArray(*it, at);
-        if (!it->empty() && ++nesting >= kMaxNesting)
-            Fail(at, "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
-        for (size_t i = 0; i < it->size(); ++i)
-            BuildObject((*it)[i], PathTo(at, i), o, asTemplate);
-        if (!it->empty())
+    ApplyProperties(v, *o);
+    if (const Json* behaviours = v.Find("behaviours"))
+        AddBehaviours(*behaviours, *o);
+    if (const Json* children = v.Find("children")) {
+        ExpectArray(*children);
+        const bool deeper = children->Size() > 0;
+        if (deeper && ++nesting >= kMaxNesting)
+            Fail(*children, "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
+        for (const JsonItem& child : children->Items())
+            BuildObject(*child.value, o, asTemplate);
+        if (deeper)
             --nesting;
     }
-    if (auto it = v.find("overrides"); it != v.end())
-        ApplyOverrides(*it, PathTo(where, "overrides"), *o, firstPending);
+    if (const Json* overrides = v.Find("overrides"))
+        ApplyOverrides(*overrides, *o, firstPending);
     return *o;
 }
 
-void SceneLoader::ApplyProperties(const Json& v, const std::string& where, GameObject& o) {
-    if (auto it = v.find("name"); it != v.end())
-        o.name = ReadObjectName(*it, PathTo(where, "name"));
-    if (auto it = v.find("tag"); it != v.end()) {
-        const std::string at = PathTo(where, "tag");
-        const std::string& tag = ReadName(*it, at);
+void SceneLoader::ApplyProperties(const Json& v, GameObject& o) {
+    if (const Json* name = v.Find("name"))
+        o.name = ReadObjectName(*name);
+    if (const Json* tagValue = v.Find("tag")) {
+        const std::string_view tag = ReadName(*tagValue);
         if (tag != "Untagged" && std::find(tags.begin(), tags.end(), tag) == tags.end())
-            Fail(at, "tag " + Quote(tag) + " is not declared in /tags");
+            Fail(*tagValue, "tag " + Quote(tag) + " is not declared in /tags");
         o.tag = tag;
     }
-    if (auto it = v.find("layer"); it != v.end()) {
-        const std::string at = PathTo(where, "layer");
-        const std::string& name = ReadName(*it, at);
+    if (const Json* layerValue = v.Find("layer")) {
+        const std::string_view name = ReadName(*layerValue);
         const int layer = scene.LayerFromName(name);
         if (layer < 0)
-            Fail(at, "no layer named " + Quote(name) + " in /layers");
+            Fail(*layerValue, "no layer named " + Quote(name) + " in /layers");
         o.layer = layer;
     }
-    if (auto it = v.find("active"); it != v.end())
-        o.SetActive(ReadBool(*it, PathTo(where, "active")));
-    if (auto it = v.find("position"); it != v.end())
-        o.localPosition = ReadVec3(*it, PathTo(where, "position"));
-    if (auto it = v.find("rotation"); it != v.end())
-        o.localRotation = QuatFromEuler(ReadVec3(*it, PathTo(where, "rotation")));
-    if (auto it = v.find("scale"); it != v.end())
-        o.localScale = ReadVec3(*it, PathTo(where, "scale"));
+    if (const Json* active = v.Find("active"))
+        o.SetActive(ReadBool(*active));
+    if (const Json* position = v.Find("position"))
+        o.localPosition = ReadVec3(*position);
+    if (const Json* rotation = v.Find("rotation"))
+        o.localRotation = QuatFromEuler(ReadVec3(*rotation));
+    if (const Json* scale = v.Find("scale"))
+        o.localScale = ReadVec3(*scale);
 }
 
-void SceneLoader::AddBehaviours(const Json& v, const std::string& where, GameObject& o) {
-    ExpectArray(v, where);
-    for (size_t i = 0; i < v.size(); ++i) {
-        const std::string at = PathTo(where, i);
-        ExpectKeys(v[i], at, {"type", "enabled", "fields"});
-        const std::string typeAt = PathTo(at, "type");
-        const std::string& typeName = ReadName(Member(v[i], at, "type"), typeAt);
+void SceneLoader::AddBehaviours(const Json& v, GameObject& o) {
+    ExpectArray(v);
+    for (const JsonItem& item : v.Items()) {
+        const Json& entry = *item.value;
+        ExpectKeys(entry, {"type", "enabled", "fields"});
+        const Json& typeValue = Member(entry, "type");
+        const std::string_view typeName = ReadName(typeValue);
         const BehaviourType* type = types.Find(typeName);
         if (!type)
-            Fail(typeAt, "unknown behaviour type " + Quote(typeName));
+            Fail(typeValue, "unknown behaviour type " + Quote(typeName));
         Behaviour& b = o.Attach(type->create());
-        if (auto it = v[i].find("enabled"); it != v[i].end())
-            b.SetEnabled(ReadBool(*it, PathTo(at, "enabled")));
-        const auto fields = v[i].find("fields");
-        if (fields != v[i].end())
-            SetFields(b, *fields, PathTo(at, "fields"), kNoDrop);
+        if (const Json* enabled = entry.Find("enabled"))
+            b.SetEnabled(ReadBool(*enabled));
+        const Json* fields = entry.Find("fields");
+        if (fields)
+            SetFields(b, *fields, kNoDrop);
         for (const FieldInfo& f : type->fields)
-            if (f.required && (fields == v[i].end() || !fields->contains(f.name)))
-                Fail(fields == v[i].end() ? at : PathTo(at, "fields"),
+            if (f.required && (!fields || !fields->Find(f.name)))
+                Fail(fields ? *fields : entry,
                      "missing required field " + Quote(f.name) + " of " + type->name);
     }
 }
 
-void SceneLoader::ApplyOverrides(const Json& v, const std::string& where, GameObject& root,
-                                 size_t firstPending) {
-    ExpectArray(v, where);
-    for (size_t i = 0; i < v.size(); ++i) {
-        const std::string at = PathTo(where, i);
-        ExpectKeys(v[i], at,
+void SceneLoader::ApplyOverrides(const Json& v, GameObject& root, size_t firstPending) {
+    ExpectArray(v);
+    for (const JsonItem& item : v.Items()) {
+        const Json& entry = *item.value;
+        ExpectKeys(entry,
                    {"path", "name", "tag", "layer", "active", "position", "rotation", "scale", "behaviours"});
-        const std::string pathAt = PathTo(at, "path");
-        const std::string& path = ReadName(Member(v[i], at, "path"), pathAt);
-        GameObject& target = FindObject(root, path.starts_with(".") ? path : "./" + path, pathAt);
+        const Json& pathValue = Member(entry, "path");
+        const std::string_view path = ReadName(pathValue);
+        GameObject& target =
+            FindObject(root, path.starts_with(".") ? std::string(path) : "./" + std::string(path), pathValue);
         if (&target != &root && !target.IsChildOf(root))
-            Fail(pathAt, "an override reaches only into its own copy");
-        ApplyProperties(v[i], at, target);
-        const auto behaviours = v[i].find("behaviours");
-        if (behaviours == v[i].end())
+            Fail(pathValue, "an override reaches only into its own copy");
+        ApplyProperties(entry, target);
+        const Json* behaviours = entry.Find("behaviours");
+        if (!behaviours)
             continue;
-        const std::string listAt = PathTo(at, "behaviours");
-        ExpectArray(*behaviours, listAt);
-        for (size_t k = 0; k < behaviours->size(); ++k) {
-            const Json& e = (*behaviours)[k];
-            const std::string eAt = PathTo(listAt, k);
-            ExpectKeys(e, eAt, {"type", "enabled", "fields"});
-            const std::string typeAt = PathTo(eAt, "type");
-            const std::string& typeName = ReadName(Member(e, eAt, "type"), typeAt);
+        ExpectArray(*behaviours);
+        for (const JsonItem& behaviour : behaviours->Items()) {
+            const Json& e = *behaviour.value;
+            ExpectKeys(e, {"type", "enabled", "fields"});
+            const Json& typeValue = Member(e, "type");
+            const std::string_view typeName = ReadName(typeValue);
             const BehaviourType* type = types.Find(typeName);
             if (!type)
-                Fail(typeAt, "unknown behaviour type " + Quote(typeName));
+                Fail(typeValue, "unknown behaviour type " + Quote(typeName));
             Behaviour* b = FindOfType(target, *type);
             if (!b)
-                Fail(typeAt, Quote(target.Path()) + " has no " + typeName + " to override");
-            if (auto it = e.find("enabled"); it != e.end())
-                b->SetEnabled(ReadBool(*it, PathTo(eAt, "enabled")));
-            if (auto it = e.find("fields"); it != e.end())
-                SetFields(*b, *it, PathTo(eAt, "fields"), firstPending);
+                Fail(typeValue, Quote(target.Path()) + " has no " + std::string(typeName) + " to override");
+            if (const Json* enabled = e.Find("enabled"))
+                b->SetEnabled(ReadBool(*enabled));
+            if (const Json* fields = e.Find("fields"))
+                SetFields(*b, *fields, firstPending);
         }
     }
 }
 
 // [SECTION] fields
 
-void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string& where,
-                            size_t dropPendingFrom) {
-    ExpectObject(fields, where);
+void SceneLoader::SetFields(Behaviour& b, const Json& fields, size_t dropPendingFrom) {
+    ExpectObject(fields);
     const BehaviourType& type = b.Type();
-    for (const auto& [key, value] : fields.items()) {
-        const std::string at = PathTo(where, key);
+    for (const auto& [key, value] : fields.Items()) {
         const FieldInfo* f = type.FindField(key);
         if (!f)
-            Fail(at, "unknown field " + Quote(key) + " of " + type.name + "; it has: " + FieldNames(type));
+            Fail(*value,
+                 "unknown field " + Quote(key) + " of " + type.name + "; it has: " + FieldNames(type));
         // An override replaces what the copied template set, references included.
         if (dropPendingFrom != kNoDrop)
             pending.erase(
@@ -328,83 +321,80 @@ void SceneLoader::SetFields(Behaviour& b, const Json& fields, const std::string&
                     [&](const PendingReference& r) { return r.behaviour == &b && r.topField == f; }),
                 pending.end());
         settingField = f;
-        SetMember(b, *f, f->Address(b), value, at);
+        SetMember(b, *f, f->Address(b), *value);
     }
 }
 
-void SceneLoader::SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& value,
-                            const std::string& at) {
+void SceneLoader::SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& value) {
     if (!f.isArray) {
-        SetValue(b, f, member, value, at);
+        SetValue(b, f, member, value);
         return;
     }
-    if (!value.is_array())
-        Expected(value, at, LengthText(f));
-    if (value.size() < f.minLength || value.size() > f.maxLength)
-        Fail(at, "expected " + LengthText(f) + ", got " + std::to_string(value.size()));
-    f.resize(member, value.size());
-    for (size_t i = 0; i < value.size(); ++i)
-        SetValue(b, f, f.element(member, i), value[i], PathTo(at, i));
+    if (!value.IsArray())
+        Expected(value, LengthText(f));
+    if (value.Size() < f.minLength || value.Size() > f.maxLength)
+        Fail(value, "expected " + LengthText(f) + ", got " + std::to_string(value.Size()));
+    f.resize(member, value.Size());
+    for (size_t i = 0; i < value.Size(); ++i)
+        SetValue(b, f, f.element(member, i), value[i]);
 }
 
-void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v,
-                           const std::string& where) {
+void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v) {
     switch (f.kind) {
         case FieldKind::Int:
-            *static_cast<int*>(value) = ReadInt(v, where);
+            *static_cast<int*>(value) = ReadInt(v);
             return;
         case FieldKind::Float:
-            *static_cast<float*>(value) = ReadFloat(v, where);
+            *static_cast<float*>(value) = ReadFloat(v);
             return;
         case FieldKind::Bool:
-            *static_cast<bool*>(value) = ReadBool(v, where);
+            *static_cast<bool*>(value) = ReadBool(v);
             return;
         case FieldKind::String:
-            *static_cast<std::string*>(value) = ReadString(v, where);
+            *static_cast<std::string*>(value) = ReadString(v);
             return;
         case FieldKind::Vec2:
-            *static_cast<Vec2*>(value) = ReadVec2(v, where);
+            *static_cast<Vec2*>(value) = ReadVec2(v);
             return;
         case FieldKind::Vec3:
-            *static_cast<Vec3*>(value) = ReadVec3(v, where);
+            *static_cast<Vec3*>(value) = ReadVec3(v);
             return;
         case FieldKind::Color:
-            *static_cast<Color*>(value) = ReadColor(v, where);
+            *static_cast<Color*>(value) = ReadColor(v);
             return;
         case FieldKind::Sprite:
-            static_cast<Sprite*>(value)->name = ReadName(v, where);
+            static_cast<Sprite*>(value)->name = ReadName(v);
             return;
         case FieldKind::Material: {
-            const std::string& name = ReadName(v, where);
+            const std::string_view name = ReadName(v);
             auto it = materials.find(name);
             if (it == materials.end())
-                Fail(where, "no material named " + Quote(name) + " in /materials");
+                Fail(v, "no material named " + Quote(name) + " in /materials");
             *static_cast<Material*>(value) = it->second;
             return;
         }
         case FieldKind::Enum: {
-            if (v.is_string()) {
-                auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.get_ref<const std::string&>());
+            if (v.IsString()) {
+                auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.String());
                 if (it != f.enumNames.end()) {
                     f.setEnum(value, static_cast<int>(it - f.enumNames.begin()));
                     return;
                 }
             }
-            Expected(v, where, "one of: " + JoinNames(f.enumNames));
+            Expected(v, "one of: " + JoinNames(f.enumNames));
         }
         case FieldKind::Asset: {
-            const std::string& name = ReadName(v, where);
+            const std::string_view name = ReadName(v);
             auto it = assets.find(name);
             if (it == assets.end())
-                Fail(where, "no data asset named " + Quote(name));
+                Fail(v, "no data asset named " + Quote(name));
             if (!f.bindAsset(value, *it->second))
-                Fail(where,
-                     "data asset " + Quote(name) + " is not of the type that " + Quote(f.name) + " takes");
+                Fail(v, "data asset " + Quote(name) + " is not of the type that " + Quote(f.name) + " takes");
             return;
         }
         case FieldKind::Struct: {
-            ExpectObject(v, where);
-            for (const auto& [key, memberValue] : v.items()) {
+            ExpectObject(v);
+            for (const auto& [key, memberValue] : v.Items()) {
                 // Named, not captured: the web build's compiler cannot capture a structured binding.
                 auto m = std::find_if(
                     f.members.begin(), f.members.end(),
@@ -413,10 +403,10 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
                     std::vector<std::string> names;
                     for (const auto& candidate : f.members)
                         names.push_back(candidate.name);
-                    Fail(PathTo(where, key),
+                    Fail(*memberValue,
                          "unknown field " + Quote(key) + "; expected one of: " + JoinNames(names));
                 }
-                SetMember(b, *m, m->member(value), memberValue, PathTo(where, key));
+                SetMember(b, *m, m->member(value), *memberValue);
             }
             return;
         }
@@ -427,9 +417,9 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
             break;
     }
     // References: checked once every object exists.
-    if (v.is_null()) {
+    if (v.IsNull()) {
         if (f.required)
-            Expected(v, where, f.kind == FieldKind::Call ? "an operation" : "a reference");
+            Expected(v, f.kind == FieldKind::Call ? "an operation" : "a reference");
         if (f.kind == FieldKind::Object)
             *static_cast<ObjectRef*>(value) = ObjectRef();
         if (f.kind == FieldKind::Template)
@@ -441,36 +431,35 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         return;
     }
     if (f.kind != FieldKind::Call) {
-        pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(v, where), where});
+        pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(v), &v});
         return;
     }
-    ExpectKeys(v, where, {"object", "behaviour", "operation", "argument"});
-    const std::string typeAt = PathTo(where, "behaviour");
-    const std::string& typeName = ReadName(Member(v, where, "behaviour"), typeAt);
+    ExpectKeys(v, {"object", "behaviour", "operation", "argument"});
+    const Json& typeValue = Member(v, "behaviour");
+    const std::string_view typeName = ReadName(typeValue);
     const BehaviourType* type = types.Find(typeName);
     if (!type)
-        Fail(typeAt, "unknown behaviour type " + Quote(typeName));
-    const std::string opAt = PathTo(where, "operation");
-    const std::string& opName = ReadName(Member(v, where, "operation"), opAt);
+        Fail(typeValue, "unknown behaviour type " + Quote(typeName));
+    const Json& opValue = Member(v, "operation");
+    const std::string_view opName = ReadName(opValue);
     const Operation* op = type->FindOperation(opName);
     if (!op) {
         std::vector<std::string> names;
         for (const auto& o : type->operations)
             names.push_back(o.name);
-        Fail(opAt, "the call on " + Quote(b.Object().Path()) + " names an operation that " + typeName +
-                       " does not offer: " + Quote(opName) + "; it has: " + JoinNames(names));
+        Fail(opValue, "the call on " + Quote(b.Object().Path()) + " names an operation that " +
+                          std::string(typeName) + " does not offer: " + Quote(opName) +
+                          "; it has: " + JoinNames(names));
     }
     auto* call = static_cast<OperationBinding*>(value);
     *call = OperationBinding{ObjectRef(), type, op, 0};
-    if (auto it = v.find("argument"); it != v.end()) {
-        const std::string argAt = PathTo(where, "argument");
+    if (const Json* argument = v.Find("argument")) {
         if (!op->takesInt)
-            Fail(argAt, opName + " takes no argument");
-        call->argument = ReadInt(*it, argAt);
+            Fail(*argument, std::string(opName) + " takes no argument");
+        call->argument = ReadInt(*argument);
     }
-    const std::string objectAt = PathTo(where, "object");
-    pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()),
-                       ReadName(Member(v, where, "object"), objectAt), objectAt});
+    const Json& object = Member(v, "object");
+    pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(object), &object});
 }
 
 // [SECTION] references
@@ -486,25 +475,25 @@ void SceneLoader::Resolve(const PendingReference& r) {
         case FieldKind::Template: {
             auto it = templates.find(r.text);
             if (it == templates.end())
-                Fail(r.where, "no template named " + Quote(r.text));
+                Fail(*r.at, "no template named " + Quote(r.text));
             *static_cast<TemplateRef*>(r.value) = it->second.built;
             return;
         }
         case FieldKind::Object:
-            *static_cast<ObjectRef*>(r.value) = ObjectRef(FindObject(*r.from.Get(), r.text, r.where));
+            *static_cast<ObjectRef*>(r.value) = ObjectRef(FindObject(*r.from.Get(), r.text, *r.at));
             return;
         case FieldKind::Behaviour: {
-            GameObject& o = FindObject(*r.from.Get(), r.text, r.where);
+            GameObject& o = FindObject(*r.from.Get(), r.text, *r.at);
             if (!r.field->find(o))
-                Fail(r.where, Quote(o.Path()) + " has no " + r.field->target().name);
+                Fail(*r.at, Quote(o.Path()) + " has no " + r.field->target().name);
             r.field->bind(r.value, &o);
             return;
         }
         case FieldKind::Call: {
             auto* call = static_cast<OperationBinding*>(r.value);
-            GameObject& o = FindObject(*r.from.Get(), r.text, r.where);
+            GameObject& o = FindObject(*r.from.Get(), r.text, *r.at);
             if (!FindOfType(o, *call->type))
-                Fail(r.where, Quote(o.Path()) + " has no " + call->type->name);
+                Fail(*r.at, Quote(o.Path()) + " has no " + call->type->name);
             call->object = ObjectRef(o);
             return;
         }
@@ -513,19 +502,13 @@ void SceneLoader::Resolve(const PendingReference& r) {
     }
 }
 
-GameObject& SceneLoader::FindObject(const GameObject& from, const std::string& path,
-                                    const std::string& where) const {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        const size_t slash = path.find('/', start);
-        parts.push_back(std::string_view(path).substr(start, slash - start));
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    const bool relative = parts[0] == "." || parts[0] == "..";
+GameObject& SceneLoader::FindObject(const GameObject& from, std::string_view path, const Json& where) const {
+    const std::string_view first = path.substr(0, path.find('/'));
+    const bool relative = first == "." || first == "..";
     const GameObject* at = relative ? &from : nullptr;
-    for (const std::string_view part : parts) {
+    for (size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+        end = path.find('/', start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
         if (relative && part == ".")
             continue;
         if (relative && part == "..") {

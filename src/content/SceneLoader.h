@@ -54,7 +54,6 @@ public:
 private:
     struct TemplateEntry {
         const Json* entry;
-        std::string where;
         TemplateRef built;
     };
     // A reference read before every object exists; resolved once all are built.
@@ -64,29 +63,29 @@ private:
         const FieldInfo* topField;  // the behaviour's field that holds it (itself, or a struct around it)
         void* value;                // the member, or the array element
         ObjectRef from;
-        std::string text;
-        std::string where;
+        std::string_view text;
+        const Json* at;  // the reference's place in the file
     };
 
     void Build(const Json& root);
-    void ReadLayers(const Json& v, const std::string& where);
-    void ReadCollisions(const Json& v, const std::string& where);
-    void ReadTags(const Json& v, const std::string& where);
-    void ReadMaterials(const Json& v, const std::string& where);
-    void ReadTemplates(const Json& v, const std::string& where);
+    void ReadLayers(const Json& v);
+    void ReadCollisions(const Json& v);
+    void ReadTags(const Json& v);
+    void ReadMaterials(const Json& v);
+    void ReadTemplates(const Json& v);
 
-    GameObject& BuildObject(const Json& v, const std::string& where, GameObject* parent, bool asTemplate);
-    void ApplyProperties(const Json& v, const std::string& where, GameObject& o);
-    void AddBehaviours(const Json& v, const std::string& where, GameObject& o);
-    void ApplyOverrides(const Json& v, const std::string& where, GameObject& root, size_t firstPending);
-    void SetFields(Behaviour& b, const Json& fields, const std::string& where, size_t dropPendingFrom);
+    GameObject& BuildObject(const Json& v, GameObject* parent, bool asTemplate);
+    void ApplyProperties(const Json& v, GameObject& o);
+    void AddBehaviours(const Json& v, GameObject& o);
+    void ApplyOverrides(const Json& v, GameObject& root, size_t firstPending);
+    void SetFields(Behaviour& b, const Json& fields, size_t dropPendingFrom);
     // One field's value: an array of elements or a single one.
-    void SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& v, const std::string& where);
-    void SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v, const std::string& where);
+    void SetMember(Behaviour& b, const FieldInfo& f, void* member, const Json& v);
+    void SetValue(Behaviour& b, const FieldInfo& f, void* value, const Json& v);
 
     void ResolveReferences();
     void Resolve(const PendingReference& r);
-    GameObject& FindObject(const GameObject& from, const std::string& path, const std::string& where) const;
+    GameObject& FindObject(const GameObject& from, std::string_view path, const Json& at) const;
 
     Scene& scene;
     const TypeRegistry& types;
@@ -94,8 +93,8 @@ private:
     std::vector<std::string> tags;
     std::map<std::string, Material, std::less<>> materials;
     std::map<std::string, TemplateEntry, std::less<>> templates;
-    std::vector<std::string> expanding;  // templates being copied, to refuse a template based on itself
-    size_t nesting = 0;                  // levels of children above the object being built
+    std::vector<std::string_view> expanding;  // templates being copied, to refuse a template based on itself
+    size_t nesting = 0;                       // levels of children above the object being built
     std::vector<PendingReference> pending;
     const FieldInfo* settingField = nullptr;  // the behaviour's field being set now
 };
