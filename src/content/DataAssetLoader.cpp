@@ -21,12 +21,14 @@ int ReadPrice(const Json& v) {
 }
 
 GameMegaDatabase Read(const Json& root) {
-    ExpectKeys(root, {"type", "monsterPrices", "hyperBallLvl1", "hyperBallLvl2"});
-    const Json& type = Member(root, "type");
+    constexpr std::array<std::string_view, 4> kKeys{"type", "monsterPrices", "hyperBallLvl1",
+                                                    "hyperBallLvl2"};
+    const auto keys = ReadMembers(root, kKeys);
+    const Json& type = Member(keys[0], root, "type");
     if (!type.IsString() || type.String() != "GameMegaDatabase")
         Expected(type, "\"GameMegaDatabase\"");
     GameMegaDatabase db;
-    const Json& prices = Member(root, "monsterPrices");
+    const Json& prices = Member(keys[1], root, "monsterPrices");
     if (!prices.IsArray())
         Expected(prices, "an array of 14 prices");
     if (prices.Size() != names::kKinds)
@@ -34,8 +36,8 @@ GameMegaDatabase Read(const Json& root) {
              "expected an array of 14 prices, one per monster kind, got " + std::to_string(prices.Size()));
     for (const JsonItem& price : prices.Items())
         db.monsterPrices.push_back(ReadPrice(*price.value));
-    db.hyperBallLvl1 = ReadPrice(Member(root, "hyperBallLvl1"));
-    db.hyperBallLvl2 = ReadPrice(Member(root, "hyperBallLvl2"));
+    db.hyperBallLvl1 = ReadPrice(Member(keys[2], root, "hyperBallLvl1"));
+    db.hyperBallLvl2 = ReadPrice(Member(keys[3], root, "hyperBallLvl2"));
     return db;
 }
 

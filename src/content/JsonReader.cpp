@@ -366,6 +366,17 @@ private:
         return w;
     }
 
+    // Digits onto `n` while it stays at or under `limit`; false once it would pass it.
+    static bool Accumulate(const char* from, const char* to, uint64_t& n, uint64_t limit) {
+        for (; from != to; ++from) {
+            const auto d = static_cast<uint64_t>(*from - '0');
+            if (n > (limit - d) / 10)
+                return false;
+            n = n * 10 + d;
+        }
+        return true;
+    }
+
     // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: a whole number that fits 64 bits is kept
     // whole (unsigned without a minus sign), as is every other one a double.
     bool Number(Json& v) {
@@ -373,73 +384,60 @@ private:
         const bool negative = At('-');
         if (negative)
             ++p;
-        if (!AtDigit())
-            return false;
-        // The digits as one whole number, while it stays exact in a double; `scale` is its power of ten.
-        constexpr uint64_t kExact = uint64_t{1} << 53;
-        uint64_t whole = 0, digits = 0;
-        bool exact = true, wholeFits = true;
-        int scale = 0;
-        const auto take = [&](char c, bool fraction) {
-            const auto d = static_cast<uint64_t>(c - '0');
-            if (!fraction) {
-                wholeFits = wholeFits && digits <= (UINT64_MAX - d) / 10;
-                if (wholeFits)
-                    digits = digits * 10 + d;
-            }
-            exact = exact && whole <= (kExact - d) / 10;
-            if (exact) {
-                whole = whole * 10 + d;
-                scale -= fraction ? 1 : 0;
-            }
-        };
-        if (*p == '0')
-            take(*p++, false);
-        else
-            while (AtDigit())
-                take(*p++, false);
-        bool isFloat = false;
-        if (At('.')) {
+        const char* whole = p;
+        if (At('0')) {
             ++p;
+        } else {
             if (!AtDigit())
                 return false;
             while (AtDigit())
-                take(*p++, true);
-            isFloat = true;
+                ++p;
         }
+        const char* wholeEnd = p;
+        const char *fraction = p, *fractionEnd = p;
+        if (At('.')) {
+            fraction = ++p;
+            if (!AtDigit())
+                return false;
+            while (AtDigit())
+                ++p;
+            fractionEnd = p;
+        }
+        bool hasExponent = false;
+        int exponent = 0;
         if (At('e') || At('E')) {
+            hasExponent = true;
             ++p;
             bool down = false;
             if (At('+') || At('-'))
                 down = *p++ == '-';
             if (!AtDigit())
                 return false;
-            int exponent = 0;
             while (AtDigit())
                 exponent = std::min(exponent * 10 + (*p++ - '0'), 100000);
-            scale += down ? -exponent : exponent;
-            isFloat = true;
+            exponent = down ? -exponent : exponent;
         }
-        if (!isFloat && wholeFits) {
-            if (!negative) {
-                v.type = Json::Type::Unsigned;
-                v.integer = static_cast<int64_t>(digits);
-                return true;
-            }
-            if (digits <= uint64_t{1} << 63) {
-                v.type = Json::Type::Integer;
-                v.integer = digits == uint64_t{1} << 63 ? std::numeric_limits<int64_t>::min()
-                                                        : -static_cast<int64_t>(digits);
+        if (fraction == fractionEnd && !hasExponent) {
+            uint64_t n = 0;
+            if (Accumulate(whole, wholeEnd, n, UINT64_MAX) && (!negative || n <= uint64_t{1} << 63)) {
+                v.type = negative ? Json::Type::Integer : Json::Type::Unsigned;
+                v.integer = !negative                ? static_cast<int64_t>(n)
+                            : n == uint64_t{1} << 63 ? std::numeric_limits<int64_t>::min()
+                                                     : -static_cast<int64_t>(n);
                 return true;
             }
         }
-        // Exact in a double, and a power of ten that is too: one rounding, as strtod's.
+        // The digits exact in a double and a power of ten that is too: one rounding, as strtod's.
         static constexpr std::array<double, 23> kTens{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr uint64_t kExact = uint64_t{1} << 53;
+        uint64_t digits = 0;
+        const int scale = exponent - static_cast<int>(std::min<ptrdiff_t>(fractionEnd - fraction, 1000));
         double d;
-        if (exact && scale >= -22 && scale <= 22) {
-            d = static_cast<double>(whole);
+        if (Accumulate(whole, wholeEnd, digits, kExact) &&
+            Accumulate(fraction, fractionEnd, digits, kExact) && scale >= -22 && scale <= 22) {
+            d = static_cast<double>(digits);
             d = scale < 0 ? d / kTens[static_cast<size_t>(-scale)] : d * kTens[static_cast<size_t>(scale)];
             d = negative ? -d : d;
         } else {
@@ -677,16 +675,6 @@ std::string FormatLoadError(std::string_view fileName, const LoadError& e) {
 
 namespace {
 
-std::string Join(std::initializer_list<std::string_view> words) {
-    std::string out;
-    for (auto w : words) {
-        if (!out.empty())
-            out += ", ";
-        out += w;
-    }
-    return out;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -756,16 +744,21 @@ void ExpectArray(const Json& v) {
         Expected(v, "an array");
 }
 
-void ExpectKeys(const Json& v, std::initializer_list<std::string_view> keys) {
-    ExpectObject(v);
-    for (const JsonItem& item : v.Items())
-        if (std::find(keys.begin(), keys.end(), item.key) == keys.end())
-            Fail(*item.value,
-                 "unknown key \"" + std::string(item.key) + "\"; expected one of: " + Join(keys));
+void UnknownKey(const JsonItem& member, std::span<const std::string_view> keys) {
+    std::string list;
+    for (const std::string_view key : keys) {
+        if (!list.empty())
+            list += ", ";
+        list += key;
+    }
+    Fail(*member.value, "unknown key \"" + std::string(member.key) + "\"; expected one of: " + list);
 }
 
 const Json& Member(const Json& v, std::string_view key) {
-    const Json* member = v.Find(key);
+    return Member(v.Find(key), v, key);
+}
+
+const Json& Member(const Json* member, const Json& v, std::string_view key) {
     if (!member)
         Fail(v, "missing \"" + std::string(key) + "\"");
     return *member;

@@ -7,8 +7,8 @@
 // value, and a place is worked out from a value's parents only when something is wrong there.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -126,10 +126,27 @@ std::string Describe(const Json& v);
 
 void ExpectObject(const Json& v);
 void ExpectArray(const Json& v);
-// Fails on the first key of `v` that is not in `keys`.
-void ExpectKeys(const Json& v, std::initializer_list<std::string_view> keys);
+[[noreturn]] void UnknownKey(const JsonItem& member, std::span<const std::string_view> keys);
+// The members of object `v`, each at the place of its key in `keys` (nullptr where it has none);
+// fails on the first key of `v` that is not in `keys`. One pass, each key compared by its length first.
+template <size_t N>
+std::array<const Json*, N> ReadMembers(const Json& v, const std::array<std::string_view, N>& keys) {
+    ExpectObject(v);
+    std::array<const Json*, N> found{};
+    for (const JsonItem& item : v.Items()) {
+        size_t k = 0;
+        while (k < N && keys[k] != item.key)
+            ++k;
+        if (k == N)
+            UnknownKey(item, keys);
+        found[k] = item.value;
+    }
+    return found;
+}
 // The member `key` of object `v`, which must be there.
 const Json& Member(const Json& v, std::string_view key);
+// `member`, found in `v` under `key` by ReadMembers, which must be there.
+const Json& Member(const Json* member, const Json& v, std::string_view key);
 
 int ReadInt(const Json& v);
 float ReadFloat(const Json& v);

@@ -14,6 +14,44 @@ namespace {
 
 constexpr size_t kNoDrop = SIZE_MAX;
 
+// The keys of each kind of entry in the file, in the order a message lists them.
+constexpr std::array<std::string_view, 6> kFileKeys{"layers",    "ignoreCollisions", "tags",
+                                                    "materials", "templates",        "objects"};
+enum FileKey { kLayers, kIgnoreCollisions, kTags, kMaterials, kTemplates, kObjects };
+constexpr std::array<std::string_view, 11> kObjectKeys{"name",       "template", "tag",      "layer",
+                                                       "active",     "position", "rotation", "scale",
+                                                       "behaviours", "children", "overrides"};
+enum ObjectKey {
+    kName,
+    kTemplate,
+    kTag,
+    kLayer,
+    kActive,
+    kPosition,
+    kRotation,
+    kScale,
+    kBehaviours,
+    kChildren,
+    kOverrides
+};
+constexpr std::array<std::string_view, 9> kOverrideKeys{
+    "path", "name", "tag", "layer", "active", "position", "rotation", "scale", "behaviours"};
+enum OverrideKey {
+    kOverridePath,
+    kOverrideName,
+    kOverrideTag,
+    kOverrideLayer,
+    kOverrideActive,
+    kOverridePosition,
+    kOverrideRotation,
+    kOverrideScale,
+    kOverrideBehaviours
+};
+constexpr std::array<std::string_view, 3> kBehaviourKeys{"type", "enabled", "fields"};
+enum BehaviourKey { kType, kEnabled, kFields };
+constexpr std::array<std::string_view, 4> kCallKeys{"object", "behaviour", "operation", "argument"};
+enum CallKey { kCallObject, kCallBehaviour, kCallOperation, kCallArgument };
+
 std::string Quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
@@ -85,18 +123,18 @@ bool SceneLoader::LoadText(std::string_view text, std::string_view fileName, std
 // [SECTION] sections
 
 void SceneLoader::Build(const Json& root) {
-    ExpectKeys(root, {"layers", "ignoreCollisions", "tags", "materials", "templates", "objects"});
-    if (const Json* v = root.Find("layers"))
-        ReadLayers(*v);
-    if (const Json* v = root.Find("ignoreCollisions"))
-        ReadCollisions(*v);
-    if (const Json* v = root.Find("tags"))
-        ReadTags(*v);
-    if (const Json* v = root.Find("materials"))
-        ReadMaterials(*v);
-    if (const Json* v = root.Find("templates"))
-        ReadTemplates(*v);
-    const Json& objects = Member(root, "objects");
+    const auto keys = ReadMembers(root, kFileKeys);
+    if (keys[kLayers])
+        ReadLayers(*keys[kLayers]);
+    if (keys[kIgnoreCollisions])
+        ReadCollisions(*keys[kIgnoreCollisions]);
+    if (keys[kTags])
+        ReadTags(*keys[kTags]);
+    if (keys[kMaterials])
+        ReadMaterials(*keys[kMaterials]);
+    if (keys[kTemplates])
+        ReadTemplates(*keys[kTemplates]);
+    const Json& objects = Member(keys[kObjects], root, "objects");
     ExpectArray(objects);
     for (const JsonItem& object : objects.Items())
         BuildObject(*object.value, nullptr, false);
@@ -174,11 +212,10 @@ void SceneLoader::ReadTemplates(const Json& v) {
 // [SECTION] objects
 
 GameObject& SceneLoader::BuildObject(const Json& v, GameObject* parent, bool asTemplate) {
-    ExpectKeys(v, {"name", "template", "tag", "layer", "active", "position", "rotation", "scale",
-                   "behaviours", "children", "overrides"});
+    const auto keys = ReadMembers(v, kObjectKeys);
     const size_t firstPending = pending.size();
     GameObject* o;
-    if (const Json* base = v.Find("template")) {
+    if (const Json* base = keys[kTemplate]) {
         const std::string_view name = ReadName(*base);
         auto it = templates.find(name);
         if (it == templates.end())
@@ -194,16 +231,18 @@ GameObject& SceneLoader::BuildObject(const Json& v, GameObject* parent, bool asT
         o = &BuildObject(*it->second.entry, parent, asTemplate);
         expanding.pop_back();
     } else {
-        if (const Json* overrides = v.Find("overrides"))
-            Fail(*overrides, "overrides need a \"template\" to change");
-        const std::string_view name = ReadObjectName(Member(v, "name"));
+        if (keys[kOverrides])
+            Fail(*keys[kOverrides], "overrides need a \"template\" to change");
+        const std::string_view name = ReadObjectName(Member(keys[kName], v, "name"));
         o = asTemplate && !parent ? &scene.CreateTemplate(std::string(name))
                                   : &scene.CreateObject(std::string(name), parent);
     }
-    ApplyProperties(v, *o);
-    if (const Json* behaviours = v.Find("behaviours"))
-        AddBehaviours(*behaviours, *o);
-    if (const Json* children = v.Find("children")) {
+    ApplyProperties({keys[kName], keys[kTag], keys[kLayer], keys[kActive], keys[kPosition], keys[kRotation],
+                     keys[kScale]},
+                    *o);
+    if (keys[kBehaviours])
+        AddBehaviours(*keys[kBehaviours], *o);
+    if (const Json* children = keys[kChildren]) {
         ExpectArray(*children);
         const bool deeper = children->Size() > 0;
         if (deeper && ++nesting >= kMaxNesting)
@@ -213,51 +252,51 @@ GameObject& SceneLoader::BuildObject(const Json& v, GameObject* parent, bool asT
         if (deeper)
             --nesting;
     }
-    if (const Json* overrides = v.Find("overrides"))
-        ApplyOverrides(*overrides, *o, firstPending);
+    if (keys[kOverrides])
+        ApplyOverrides(*keys[kOverrides], *o, firstPending);
     return *o;
 }
 
-void SceneLoader::ApplyProperties(const Json& v, GameObject& o) {
-    if (const Json* name = v.Find("name"))
-        o.name = ReadObjectName(*name);
-    if (const Json* tagValue = v.Find("tag")) {
+void SceneLoader::ApplyProperties(const Properties& v, GameObject& o) {
+    if (v.name)
+        o.name = ReadObjectName(*v.name);
+    if (const Json* tagValue = v.tag) {
         const std::string_view tag = ReadName(*tagValue);
         if (tag != "Untagged" && std::find(tags.begin(), tags.end(), tag) == tags.end())
             Fail(*tagValue, "tag " + Quote(tag) + " is not declared in /tags");
         o.tag = tag;
     }
-    if (const Json* layerValue = v.Find("layer")) {
+    if (const Json* layerValue = v.layer) {
         const std::string_view name = ReadName(*layerValue);
         const int layer = scene.LayerFromName(name);
         if (layer < 0)
             Fail(*layerValue, "no layer named " + Quote(name) + " in /layers");
         o.layer = layer;
     }
-    if (const Json* active = v.Find("active"))
-        o.SetActive(ReadBool(*active));
-    if (const Json* position = v.Find("position"))
-        o.localPosition = ReadVec3(*position);
-    if (const Json* rotation = v.Find("rotation"))
-        o.localRotation = QuatFromEuler(ReadVec3(*rotation));
-    if (const Json* scale = v.Find("scale"))
-        o.localScale = ReadVec3(*scale);
+    if (v.active)
+        o.SetActive(ReadBool(*v.active));
+    if (v.position)
+        o.localPosition = ReadVec3(*v.position);
+    if (v.rotation)
+        o.localRotation = QuatFromEuler(ReadVec3(*v.rotation));
+    if (v.scale)
+        o.localScale = ReadVec3(*v.scale);
 }
 
 void SceneLoader::AddBehaviours(const Json& v, GameObject& o) {
     ExpectArray(v);
     for (const JsonItem& item : v.Items()) {
         const Json& entry = *item.value;
-        ExpectKeys(entry, {"type", "enabled", "fields"});
-        const Json& typeValue = Member(entry, "type");
+        const auto keys = ReadMembers(entry, kBehaviourKeys);
+        const Json& typeValue = Member(keys[kType], entry, "type");
         const std::string_view typeName = ReadName(typeValue);
         const BehaviourType* type = types.Find(typeName);
         if (!type)
             Fail(typeValue, "unknown behaviour type " + Quote(typeName));
         Behaviour& b = o.Attach(type->create());
-        if (const Json* enabled = entry.Find("enabled"))
-            b.SetEnabled(ReadBool(*enabled));
-        const Json* fields = entry.Find("fields");
+        if (keys[kEnabled])
+            b.SetEnabled(ReadBool(*keys[kEnabled]));
+        const Json* fields = keys[kFields];
         if (fields)
             SetFields(b, *fields, kNoDrop);
         for (const FieldInfo& f : type->fields)
@@ -271,23 +310,24 @@ void SceneLoader::ApplyOverrides(const Json& v, GameObject& root, size_t firstPe
     ExpectArray(v);
     for (const JsonItem& item : v.Items()) {
         const Json& entry = *item.value;
-        ExpectKeys(entry,
-                   {"path", "name", "tag", "layer", "active", "position", "rotation", "scale", "behaviours"});
-        const Json& pathValue = Member(entry, "path");
+        const auto keys = ReadMembers(entry, kOverrideKeys);
+        const Json& pathValue = Member(keys[kOverridePath], entry, "path");
         const std::string_view path = ReadName(pathValue);
         GameObject& target =
             FindObject(root, path.starts_with(".") ? std::string(path) : "./" + std::string(path), pathValue);
         if (&target != &root && !target.IsChildOf(root))
             Fail(pathValue, "an override reaches only into its own copy");
-        ApplyProperties(entry, target);
-        const Json* behaviours = entry.Find("behaviours");
+        ApplyProperties({keys[kOverrideName], keys[kOverrideTag], keys[kOverrideLayer], keys[kOverrideActive],
+                         keys[kOverridePosition], keys[kOverrideRotation], keys[kOverrideScale]},
+                        target);
+        const Json* behaviours = keys[kOverrideBehaviours];
         if (!behaviours)
             continue;
         ExpectArray(*behaviours);
         for (const JsonItem& behaviour : behaviours->Items()) {
             const Json& e = *behaviour.value;
-            ExpectKeys(e, {"type", "enabled", "fields"});
-            const Json& typeValue = Member(e, "type");
+            const auto members = ReadMembers(e, kBehaviourKeys);
+            const Json& typeValue = Member(members[kType], e, "type");
             const std::string_view typeName = ReadName(typeValue);
             const BehaviourType* type = types.Find(typeName);
             if (!type)
@@ -295,10 +335,10 @@ void SceneLoader::ApplyOverrides(const Json& v, GameObject& root, size_t firstPe
             Behaviour* b = FindOfType(target, *type);
             if (!b)
                 Fail(typeValue, Quote(target.Path()) + " has no " + std::string(typeName) + " to override");
-            if (const Json* enabled = e.Find("enabled"))
-                b->SetEnabled(ReadBool(*enabled));
-            if (const Json* fields = e.Find("fields"))
-                SetFields(*b, *fields, firstPending);
+            if (members[kEnabled])
+                b->SetEnabled(ReadBool(*members[kEnabled]));
+            if (members[kFields])
+                SetFields(*b, *members[kFields], firstPending);
         }
     }
 }
@@ -434,13 +474,13 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(v), &v});
         return;
     }
-    ExpectKeys(v, {"object", "behaviour", "operation", "argument"});
-    const Json& typeValue = Member(v, "behaviour");
+    const auto keys = ReadMembers(v, kCallKeys);
+    const Json& typeValue = Member(keys[kCallBehaviour], v, "behaviour");
     const std::string_view typeName = ReadName(typeValue);
     const BehaviourType* type = types.Find(typeName);
     if (!type)
         Fail(typeValue, "unknown behaviour type " + Quote(typeName));
-    const Json& opValue = Member(v, "operation");
+    const Json& opValue = Member(keys[kCallOperation], v, "operation");
     const std::string_view opName = ReadName(opValue);
     const Operation* op = type->FindOperation(opName);
     if (!op) {
@@ -453,12 +493,12 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
     }
     auto* call = static_cast<OperationBinding*>(value);
     *call = OperationBinding{ObjectRef(), type, op, 0};
-    if (const Json* argument = v.Find("argument")) {
+    if (const Json* argument = keys[kCallArgument]) {
         if (!op->takesInt)
             Fail(*argument, std::string(opName) + " takes no argument");
         call->argument = ReadInt(*argument);
     }
-    const Json& object = Member(v, "object");
+    const Json& object = Member(keys[kCallObject], v, "object");
     pending.push_back({&b, &f, settingField, value, ObjectRef(b.Object()), ReadName(object), &object});
 }
 

@@ -75,7 +75,11 @@ private:
     void ReadTemplates(const Json& v);
 
     GameObject& BuildObject(const Json& v, GameObject* parent, bool asTemplate);
-    void ApplyProperties(const Json& v, GameObject& o);
+    // An object's own keys, in an object or in an override of one.
+    struct Properties {
+        const Json *name, *tag, *layer, *active, *position, *rotation, *scale;
+    };
+    void ApplyProperties(const Properties& v, GameObject& o);
     void AddBehaviours(const Json& v, GameObject& o);
     void ApplyOverrides(const Json& v, GameObject& root, size_t firstPending);
     void SetFields(Behaviour& b, const Json& fields, size_t dropPendingFrom);
