@@ -17,7 +17,6 @@
 #include "platform/UiSystem.h"
 #include "player/MainCharacterController.h"
 #include "presentation/PlayerSettings.h"
-#include "presentation/SoundBank.h"
 #ifdef __ANDROID__
 #include "platform/AndroidHaptics.h"
 #elif defined(__EMSCRIPTEN__)
@@ -104,21 +103,27 @@ void Game::OpenSound() {
     if (!opened)
         return;
     mixer = opened.get();
-    opened->KeepRecordOf(*services.sound);
-    const std::string music = services.sound->Music();
+    mixer->SetClipSource([rate = mixer->Rate()](const std::string& cue,
+                                                int pitch) { return SoundBank::DrawCue(cue, pitch, rate); },
+                         SoundBank::Cues());
+    opened->TakeOver(*services.sound);
     services.sound = std::move(opened);
-    SoundBank::Define(*services.sound);
-    services.sound->SetMusic(music);
-    PlayerSettings::Apply();
 }
 
-void Game::DrawSounds() {
-    if (!mixer || soundsDrawn)
+void Game::DrawSoundsAhead() {
+    if (!mixer)
         return;
-    soundsDrawn = true;
-    for (SoundBank::Clip& clip : SoundBank::DrawCues(mixer->Rate()))
-        mixer->AddClip(std::string(clip.cue), clip.pitch, clip.samples);
-    mixer->AddLoop(std::string(cues::kMeadowMusic), SoundBank::DrawMusic(mixer->Rate()));
+    if (!musicDrawn) {
+        if (!music)
+            music = std::make_unique<SoundBank::MusicDrawing>(mixer->Rate());
+        if (music->Step()) {
+            mixer->AddLoop(std::string(cues::kMeadowMusic), music->Take());
+            music.reset();
+            musicDrawn = true;
+        }
+        return;
+    }
+    mixer->DrawAhead();
 }
 
 void Game::PutAway(bool away) {

@@ -10,6 +10,7 @@
 #include "game/GameMegaDatabase.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "presentation/SoundBank.h"
 
 namespace mm {
 
@@ -33,10 +34,13 @@ public:
     // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
-    // Opens the audio device beside a window; without one the game stays silent (one log line).
+    // Opens the audio device beside a window, once the first frame is up; without one the game
+    // stays silent (one log line). What was asked for before is kept, as if it had been open.
     void OpenSound();
-    // Draws every sound into the mixer; after the first frame, so they never delay the start.
-    void DrawSounds();
+    // Draws a little more of the sounds into the mixer, after each frame from the second on, so
+    // that none of it delays the first and no frame waits for all of it: the music a few notes at
+    // a time, then the cues' clips one a frame. A cue asked for before its clip is drawn is drawn then.
+    void DrawSoundsAhead();
     // Put away (hidden, minimised, unfocused, in the background) no frame is stepped and the audio
     // holds; the save is on disk before this returns. Back again, play goes on where it stopped.
     void PutAway(bool away);
@@ -52,8 +56,9 @@ private:
     GameMegaDatabase database;  // the scene refers to it
     std::unique_ptr<Scene> scene;
     std::unique_ptr<InputRecorder> recorder;
-    MixerSound* mixer = nullptr;  // services.sound, when a device is open
-    bool soundsDrawn = false;
+    MixerSound* mixer = nullptr;                     // services.sound, when a device is open
+    std::unique_ptr<SoundBank::MusicDrawing> music;  // while it is being drawn
+    bool musicDrawn = false;
     bool putAway = false;
     bool saveInUse = false;
 };

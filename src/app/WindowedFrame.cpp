@@ -187,8 +187,11 @@ bool WindowedFrame::Next(std::string& error) {
     if (capturing && LastWasFinal() && !Capture(size, error))
         return false;
     window.Swap();
-    if (count == 1)
-        game.DrawSounds();
+    // Sound after the first frame, not in it: a browser shows a frame only once this returns.
+    if (count == 2 && !capturing)
+        game.OpenSound();
+    else if (count > 2)
+        game.DrawSoundsAhead();
     return true;
 }
 

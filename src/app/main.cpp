@@ -91,8 +91,6 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return game.SaveInUse() ? kExitSaveInUse : 2;
     }
-    if (renderer && !capturing)
-        game.OpenSound();
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     std::optional<Bot> bot;

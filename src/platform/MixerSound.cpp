@@ -66,8 +66,28 @@ MixerSound::Clip& MixerSound::Make(const std::vector<float>& samples) {
     return *clips.back();
 }
 
-void MixerSound::AddClip(std::string cue, int pitch, const std::vector<float>& samples) {
-    cues[{std::move(cue), pitch}] = &Make(samples);
+void MixerSound::SetClipSource(ClipSource s, std::vector<std::pair<std::string, int>> a) {
+    source = std::move(s);
+    ahead = std::move(a);
+    nextAhead = 0;
+}
+
+bool MixerSound::DrawAhead() {
+    for (; nextAhead < ahead.size(); ++nextAhead)
+        if (!cues.contains(ahead[nextAhead])) {
+            const auto& [cue, pitch] = ahead[nextAhead++];
+            ClipOf(cue, pitch);
+            return true;
+        }
+    return false;
+}
+
+MixerSound::Clip* MixerSound::ClipOf(const std::string& cue, int pitch) {
+    const auto key = std::make_pair(cue, pitch);
+    if (auto it = cues.find(key); it != cues.end())
+        return it->second;
+    const std::vector<float> samples = source ? source(cue, pitch) : std::vector<float>{};
+    return cues[key] = samples.empty() ? nullptr : &Make(samples);
 }
 
 void MixerSound::AddLoop(std::string loop, const std::vector<float>& samples) {
@@ -81,11 +101,11 @@ bool MixerSound::Sounding() const {
 }
 
 void MixerSound::DoPlay(const std::string& cue, int pitch) {
-    auto it = cues.find({cue, pitch});
-    if (it == cues.end())
-        it = cues.find({cue, 0});
-    if (it != cues.end() && it->second->chunk)
-        Mix_PlayChannel(-1, it->second->chunk, 0);
+    Clip* clip = ClipOf(cue, pitch);
+    if (!clip)
+        clip = ClipOf(cue, 0);
+    if (clip && clip->chunk)
+        Mix_PlayChannel(-1, clip->chunk, 0);
 }
 
 void MixerSound::DoMusic(const std::string& loop) {

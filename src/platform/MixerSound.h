@@ -2,6 +2,7 @@
 // channel of its own. Opened beside the window; without a device the game is silent, not broken.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,13 @@ public:
     ~MixerSound() override;
 
     int Rate() const { return rate; }
-    // Clips are mono at Rate(); a cue asked for before its clip is added stays silent.
-    void AddClip(std::string cue, int pitch, const std::vector<float>& samples);
+    // Draws the clip of a cue at a pitch step, mono at Rate(); empty when there is no such.
+    using ClipSource = std::function<std::vector<float>(const std::string& cue, int pitch)>;
+    // Where the cues' clips come from: each is drawn when it is first asked for, unless DrawAhead
+    // has drawn it before; `ahead` lists them in the order DrawAhead takes them.
+    void SetClipSource(ClipSource source, std::vector<std::pair<std::string, int>> ahead);
+    // Draws the next clip of the list not drawn yet; false once every one is.
+    bool DrawAhead();
     void AddLoop(std::string loop, const std::vector<float>& samples);
     bool Sounding() const override;
 
@@ -37,10 +43,14 @@ private:
     MixerSound(int rate, int channels);
     struct Clip;
     Clip& Make(const std::vector<float>& samples);
+    Clip* ClipOf(const std::string& cue, int pitch);
 
     int rate, channels;
     std::vector<std::unique_ptr<Clip>> clips;
-    std::map<std::pair<std::string, int>, Clip*> cues;
+    std::map<std::pair<std::string, int>, Clip*> cues;  // null for one the source has not
+    ClipSource source;
+    std::vector<std::pair<std::string, int>> ahead;
+    size_t nextAhead = 0;
     std::map<std::string, Clip*> loops;
 };
 

@@ -55,6 +55,20 @@ void Sound::SetPaused(bool p) {
     DoPause(paused);
 }
 
+void Sound::TakeOver(const Sound& earlier) {
+    shapes = earlier.shapes;
+    played = earlier.played;
+    music = earlier.music;
+    soundOn = earlier.soundOn;
+    musicOn = earlier.musicOn;
+    paused = earlier.paused;
+    frame = earlier.frame;
+    time = earlier.time;
+    DoMusic(musicOn ? music : std::string());
+    if (paused)
+        DoPause(true);
+}
+
 void Sound::SetClock(int64_t f, double t) {
     frame = f;
     time = t;

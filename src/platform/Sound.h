@@ -48,8 +48,9 @@ public:
     void SetClock(int64_t frame, double time);
     // What was let through, oldest first (the newest kMaxRecorded).
     const std::vector<SoundCue>& Played() const { return played; }
-    // Lists what `earlier` let through before this one took over (a device opened after the start).
-    void KeepRecordOf(const Sound& earlier) { played = earlier.played; }
+    // Goes on from where `earlier` is (a device opened after the start): its cues, the voices
+    // still sounding, what was let through, the music and the switches, all as if it had been this one.
+    void TakeOver(const Sound& earlier);
     static constexpr size_t kMaxRecorded = 20000;
 
 protected:

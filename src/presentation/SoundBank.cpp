@@ -141,21 +141,36 @@ void SoundBank::Define(Sound& sound) {
         sound.Define(std::string(r.cue), r.length, r.voices);
 }
 
-std::vector<SoundBank::Clip> SoundBank::DrawCues(int rate) {
-    std::vector<Clip> clips;
+std::vector<std::pair<std::string, int>> SoundBank::Cues() {
+    std::vector<std::pair<std::string, int>> all;
     for (const Recipe& r : kRecipes)
-        for (int pitch = 0; pitch < r.pitches; ++pitch) {
-            Synth synth(rate, r.length);
-            r.draw(synth, std::pow(2.0, pitch / 12.0));
-            clips.push_back({r.cue, pitch, synth.Samples()});
-        }
-    return clips;
+        for (int pitch = 0; pitch < r.pitches; ++pitch)
+            all.emplace_back(r.cue, pitch);
+    return all;
 }
 
-std::vector<float> SoundBank::DrawMusic(int rate) {
-    // 80 beats a minute, eight bars of four: C, Am, F, G, C, Em, F, G. A soft pad, a bass on the
-    // first and third beats, and a slow pentatonic tune; what rings past the end wraps to the start.
-    constexpr double kBeat = 0.75, kTail = 3;
+std::vector<float> SoundBank::DrawCue(std::string_view cue, int pitch, int rate) {
+    for (const Recipe& r : kRecipes)
+        if (r.cue == cue && pitch >= 0 && pitch < r.pitches) {
+            Synth synth(rate, r.length);
+            r.draw(synth, std::pow(2.0, pitch / 12.0));
+            return synth.Samples();
+        }
+    return {};
+}
+
+namespace {
+
+// 80 beats a minute, eight bars of four: C, Am, F, G, C, Em, F, G. A soft pad, a bass on the first
+// and third beats, and a slow pentatonic tune; what rings past the end wraps to the start.
+constexpr double kBeat = 0.75, kTail = 3;
+
+// A long pad note takes about a millisecond to draw here, a few in a browser.
+constexpr size_t kNotesPerStep = 2;
+
+}  // namespace
+
+std::vector<SoundBank::MusicDrawing::Note> SoundBank::MusicDrawing::Notes() {
     const std::array<std::array<int, 3>, 8> chords{{{-9, -5, -2},
                                                     {-12, -9, -5},
                                                     {-16, -12, -9},
@@ -168,21 +183,34 @@ std::vector<float> SoundBank::DrawMusic(int rate) {
     constexpr int R = 99;
     const std::array<int, 32> tune{3, R, 7,  10, 12, R,  10, 7, 3, 5, 7, R, 5, 3, R, R,
                                    7, R, 10, 12, 15, 12, 10, R, 7, 5, 3, 5, 7, R, R, R};
-    Synth synth(rate, kMusicLength + kTail);
+    std::vector<Note> notes;
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const double at = static_cast<double>(bar) * 4 * kBeat;
         for (int note : chords[bar])
-            synth.Tone(at, 4 * kBeat + 0.6, Note(note), Note(note), 0.045f, Wave::Triangle, {0.6, 3.5});
+            notes.push_back({at, 4 * kBeat + 0.6, note, 0.045f, Wave::Triangle, {0.6, 3.5}});
         for (int beat : {0, 2})
-            synth.Tone(at + beat * kBeat, 1.4, Note(chords[bar][0] - 12), Note(chords[bar][0] - 12), 0.12f,
-                       Wave::Sine, {0.02, 1.3});
+            notes.push_back({at + beat * kBeat, 1.4, chords[bar][0] - 12, 0.12f, Wave::Sine, {0.02, 1.3}});
     }
     for (size_t beat = 0; beat < tune.size(); ++beat)
         if (tune[beat] != R)
-            synth.Tone(static_cast<double>(beat) * kBeat, 1.2, Note(tune[beat]), Note(tune[beat]), 0.07f,
-                       Wave::Sine, {0.01, 1.0});
+            notes.push_back(
+                {static_cast<double>(beat) * kBeat, 1.2, tune[beat], 0.07f, Wave::Sine, {0.01, 1.0}});
+    return notes;
+}
+
+SoundBank::MusicDrawing::MusicDrawing(int rate) : notes(Notes()), synth(rate, kMusicLength + kTail) {}
+
+bool SoundBank::MusicDrawing::Step() {
+    for (size_t end = std::min(notes.size(), next + kNotesPerStep); next < end; ++next) {
+        const Note& n = notes[next];
+        synth.Tone(n.at, n.length, mm::Note(n.semitones), mm::Note(n.semitones), n.gain, n.wave, n.envelope);
+    }
+    return next == notes.size();
+}
+
+std::vector<float> SoundBank::MusicDrawing::Take() {
     std::vector<float> music = synth.Samples();
-    const auto loop = static_cast<size_t>(kMusicLength * rate);
+    const auto loop = static_cast<size_t>(kMusicLength * synth.Rate());
     for (size_t i = loop; i < music.size(); ++i)
         music[i - loop] += music[i];
     music.resize(loop);
