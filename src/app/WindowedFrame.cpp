@@ -32,9 +32,9 @@ std::optional<Vec2> KeyStick() {
 WindowedFrame::WindowedFrame(Game& g, Window& w, Renderer& r, const WindowedRun& settings)
     : game(g), window(w), renderer(r), run(settings) {
     overlay.driver = window.Describe();
-    // The UI's pictures of monsters and balls, drawn once from their models; without them the UI
-    // still shows the shapes under them.
-    if (std::string why; !renderer.BakePictures(PortraitViews(game.GetScene()), why))
+    // The UI's pictures of monsters and balls, each drawn from its model when first shown or after
+    // the first frame; without them the UI still shows the shapes under them.
+    if (std::string why; !renderer.SetPictures(PortraitViews(game.GetScene()), why))
         game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
 }
 
@@ -187,7 +187,11 @@ bool WindowedFrame::Next(std::string& error) {
     if (capturing && LastWasFinal() && !Capture(size, error))
         return false;
     window.Swap();
-    // Sound after the first frame, not in it: a browser shows a frame only once this returns.
+    // What can wait comes after the first frame, not in it: a browser shows a frame only once this
+    // returns. A picture a frame, and sound.
+    if (count > 1)
+        if (std::string why; renderer.DrawPictureAhead(why) && !why.empty())
+            game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
     if (count == 2 && !capturing)
         game.OpenSound();
     else if (count > 2)

@@ -239,6 +239,8 @@ struct Renderer::State {
             gl.DeleteBuffers(1, &b);
         gl.DeleteTextures(1, &fontTexture);
         gl.DeleteTextures(1, &pictureTexture);
+        gl.DeleteFramebuffers(1, &pictureFrame);
+        gl.DeleteRenderbuffers(1, &pictureDepth);
     }
 
     bool Build(std::string& error);
@@ -257,8 +259,15 @@ struct Renderer::State {
     GLuint shadowVao = 0, quadBuffer = 0, blobBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint fontTexture = 0;
-    GLuint pictureTexture = 0;  // made when pictures are baked
+    GLuint pictureTexture = 0;                  // made when pictures are set
+    GLuint pictureFrame = 0, pictureDepth = 0;  // while some are left to draw
     int pictureCount = 0;
+    std::vector<DrawList> pictureViews;
+    std::vector<bool> pictureDrawn;
+    // The smallest levels mix the pictures: their source, one pixel a picture, is kept.
+    std::vector<uint8_t> pictureDots =
+        std::vector<uint8_t>(Renderer::kPictureColumns * Renderer::kPictureColumns * 4);
+    std::string pictureProblem;  // to be said once
     Font font{BakedGameFont()};
 
     // Kept between frames so a steady scene allocates nothing.
@@ -551,7 +560,7 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
 
 }  // namespace
 
-bool Renderer::BakePictures(const std::vector<DrawList>& views, std::string& error) {
+bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
     const DriverAllocations driver;
     State& s = *state;
     const GlApi& gl = s.gl;
@@ -561,70 +570,118 @@ bool Renderer::BakePictures(const std::vector<DrawList>& views, std::string& err
         return false;
     }
     const GLsizei side = kPictureSize * kPictureColumns;
+    GLint screen = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     if (!s.pictureTexture) {
         gl.GenTextures(1, &s.pictureTexture);
         gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (GLint n = 0, size = side; size >= 1; ++n, size /= 2)
+            gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         // Shown smaller than baked almost everywhere: the mipmaps smooth their edges.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    GLint screen = 0;
-    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
-    GLuint frame = 0, depth = 0;
-    gl.GenFramebuffers(1, &frame);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, frame);
+    if (!s.pictureFrame) {
+        gl.GenFramebuffers(1, &s.pictureFrame);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, s.pictureFrame);
+        gl.GenRenderbuffers(1, &s.pictureDepth);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, s.pictureDepth);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.pictureDepth);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.pictureFrame);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
-    gl.GenRenderbuffers(1, &depth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        gl.Viewport(0, 0, side, side);
-        gl.ClearColor(0, 0, 0, 0);
-        gl.DepthMask(GL_TRUE);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // One pass over the atlas: each view in its own cell, which its viewport keeps it inside.
-        Stats ignored;
-        for (size_t i = 0; i < views.size(); ++i) {
-            const auto column = static_cast<GLint>(i % kPictureColumns),
-                       row = static_cast<GLint>(i / kPictureColumns);
-            gl.Viewport(column * kPictureSize, row * kPictureSize, kPictureSize, kPictureSize);
-            DrawWorld(s, views[i], Vec2(kPictureSize), ignored);
-            gl.DepthMask(GL_TRUE);
-        }
+    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Every level see-through until its pictures are drawn into it.
+    gl.ClearColor(0, 0, 0, 0);
+    for (GLint n = 0, size = side; complete && size >= 1; ++n, size /= 2) {
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, n);
+        gl.Viewport(0, 0, size, size);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    // The smaller levels from a read-back: a software driver makes them on the CPU anyway, and far
-    // slower through GL the first time.
-    gl.DeleteRenderbuffers(1, &depth);
-    std::vector<uint8_t> level;
-    if (complete) {
-        level.resize(static_cast<size_t>(side) * side * 4);
-        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.ReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-    }
-    gl.BindVertexArray(0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    gl.DeleteFramebuffers(1, &frame);
     if (!complete) {
         error = "the GL driver cannot draw into a picture texture";
         return false;
-    }
-    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (GLint n = 1, size = side; size > 1; ++n, size /= 2) {
-        level = HalfSize(level, size);
-        gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size / 2, size / 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      level.data());
     }
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while baking pictures";
         return false;
     }
+    std::fill(s.pictureDots.begin(), s.pictureDots.end(), 0);
     s.pictureCount = static_cast<int>(views.size());
+    s.pictureDrawn.assign(views.size(), false);
+    s.pictureViews = std::move(views);
+    return true;
+}
+
+namespace {
+
+// Picture `index` into its cell of the atlas, and each smaller level of the cell from a read-back: a
+// software driver makes them on the CPU anyway, and far slower through GL the first time. A cell's
+// levels come from its own pixels alone, down to one pixel; the two smallest mix all the cells.
+void DrawPicture(Renderer::State& s, size_t index) {
+    const GlApi& gl = s.gl;
+    constexpr GLint kSize = Renderer::kPictureSize, kColumns = Renderer::kPictureColumns;
+    const auto column = static_cast<GLint>(index) % kColumns, row = static_cast<GLint>(index) / kColumns;
+    GLint screen = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.pictureFrame);
+    gl.Viewport(column * kSize, row * kSize, kSize, kSize);
+    gl.Scissor(column * kSize, row * kSize, kSize, kSize);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Disable(GL_SCISSOR_TEST);
+    Renderer::Stats ignored;
+    DrawWorld(s, s.pictureViews[index], Vec2(kSize), ignored);
+    gl.DepthMask(GL_TRUE);
+    std::vector<uint8_t> level(static_cast<size_t>(kSize) * kSize * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(column * kSize, row * kSize, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint n = 1;
+    for (GLint size = kSize; size > 1; ++n, size /= 2) {
+        level = HalfSize(level, size);
+        gl.TexSubImage2D(GL_TEXTURE_2D, n, column * size / 2, row * size / 2, size / 2, size / 2, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.data());
+    }
+    std::copy(level.begin(), level.end(), s.pictureDots.begin() + (row * kColumns + column) * 4);
+    std::vector<uint8_t> dots = s.pictureDots;
+    for (GLint size = kColumns; size > 1; ++n, size /= 2) {
+        dots = HalfSize(dots, size);
+        gl.TexSubImage2D(GL_TEXTURE_2D, n, 0, 0, size / 2, size / 2, GL_RGBA, GL_UNSIGNED_BYTE, dots.data());
+    }
+    s.pictureDrawn[index] = true;
+}
+
+}  // namespace
+
+bool Renderer::DrawPictureAhead(std::string& error) {
+    const DriverAllocations driver;
+    State& s = *state;
+    const auto next = std::find(s.pictureDrawn.begin(), s.pictureDrawn.end(), false);
+    if (next == s.pictureDrawn.end()) {
+        // Every one drawn: what they were drawn with can go.
+        s.gl.DeleteFramebuffers(1, &s.pictureFrame);
+        s.gl.DeleteRenderbuffers(1, &s.pictureDepth);
+        s.pictureFrame = s.pictureDepth = 0;
+        s.pictureViews.clear();
+        return false;
+    }
+    DrawPicture(s, static_cast<size_t>(next - s.pictureDrawn.begin()));
+    if (const GLenum e = s.gl.GetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while baking pictures";
+        s.pictureCount = 0;
+        s.pictureDrawn.clear();
+    }
     return true;
 }
 
@@ -633,6 +690,10 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
     State& s = *state;
     const GlApi& gl = s.gl;
     stats = {};
+    // The pictures this frame shows for the first time.
+    for (const UiRect& r : list.rects)
+        if (r.picture && *r.picture >= 0 && *r.picture < s.pictureCount && !s.pictureDrawn[*r.picture])
+            DrawPicture(s, static_cast<size_t>(*r.picture));
     gl.Viewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     gl.ClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
     gl.DepthMask(GL_TRUE);

@@ -22,10 +22,15 @@ public:
     // Into the default framebuffer, of `size` pixels.
     void Draw(const DrawList& list, Vec2 size);
 
-    // Draws each view's meshes (through its camera, in its light; the sky is left out) into a
-    // square picture with a transparent background, picture i for UiRect::picture i. At most
-    // kPictureColumns² pictures, kPictureSize pixels across; false with `error` set.
-    bool BakePictures(const std::vector<DrawList>& views, std::string& error);
+    // Each view's meshes (through its camera, in its light; the sky is left out) become a square
+    // picture with a transparent background, picture i for UiRect::picture i, drawn the first time
+    // a frame shows it (or by DrawPictureAhead before that). At most kPictureColumns² pictures,
+    // kPictureSize pixels across; false with `error` set when there is no room or the driver cannot
+    // draw into a picture.
+    bool SetPictures(std::vector<DrawList> views, std::string& error);
+    // Draws one picture not drawn yet; false once every one is. A drawing that fails leaves the
+    // pictures out, and says why once in `error`.
+    bool DrawPictureAhead(std::string& error);
     static constexpr int kPictureSize = 256;
     static constexpr int kPictureColumns = 4;
     // The last drawn frame, RGBA8 with the top row first (as image files store it).

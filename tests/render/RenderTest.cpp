@@ -440,7 +440,7 @@ TEST_F(RenderTest, TheMissingBallNoticeShowsTheBlueBall) {
     Game game(GameOptions());
     std::string error;
     ASSERT_TRUE(game.Build(error) && game.Begin(error)) << error;
-    ASSERT_TRUE(renderer->BakePictures(PortraitViews(game.GetScene()), error)) << error;
+    ASSERT_TRUE(renderer->SetPictures(PortraitViews(game.GetScene()), error)) << error;
     Scene& scene = game.GetScene();
     game.GetServices().input.SetScreenSize(size);
     GameObject& player = *scene.Find("Player");
@@ -539,7 +539,7 @@ TEST_F(RenderTest, PortraitsShowTheirModelOnATransparentBackgroundAndLockedOnesA
     std::vector<DrawList> views = PortraitViews(game.GetScene());
     ASSERT_EQ(views.size(), 16u) << "14 kinds and 2 balls";
     views.resize(6);
-    ASSERT_TRUE(renderer->BakePictures(views, error)) << error;
+    ASSERT_TRUE(renderer->SetPictures(views, error)) << error;
 
     const Color silhouette{1, 0.9f, 0.1f, 1};
     DrawList list;
@@ -603,8 +603,45 @@ TEST_F(RenderTest, PortraitsShowTheirModelOnATransparentBackgroundAndLockedOnesA
     EXPECT_EQ(detailed, 0) << "only the sky and the silhouette's colour, mixed at the rim";
 
     std::vector<DrawList> tooMany(17);
-    EXPECT_FALSE(renderer->BakePictures(tooMany, error));
+    EXPECT_FALSE(renderer->SetPictures(tooMany, error));
     EXPECT_EQ(error, "17 pictures to bake, room for 16");
+}
+
+// Each picture is drawn when a frame first shows it, or ahead of that one a frame: drawn in the middle
+// of a frame, it leaves that frame as it would be with every picture drawn before, at every size down
+// to the levels that mix all the pictures.
+TEST_F(RenderTest, APictureDrawnWhenFirstShownLooksAsOneDrawnAhead) {
+    Game game(GameOptions());
+    std::string error;
+    ASSERT_TRUE(game.Build(error)) << error;
+    DrawList list;
+    list.sky = {0.2f, 0.4f, 0.8f, 1};
+    // Four columns of four, each picture at four sizes, one above the other.
+    for (int picture = 0; picture < 16; ++picture) {
+        const Vec2 cell(5 + picture % 4 * 50, 5 + picture / 4 * 80);
+        for (const auto [side, rise] :
+             {std::pair{40.0f, 20.0f}, {12.0f, 50.0f}, {3.0f, 62.0f}, {0.7f, 68.0f}}) {
+            UiRect r = Rect(cell + Vec2(25, rise), Vec2(side), Shape::Rect, 0, 0, {1, 1, 1, 1});
+            r.picture = picture;
+            list.Add(r);
+        }
+    }
+    ASSERT_TRUE(renderer->SetPictures(PortraitViews(game.GetScene()), error)) << error;
+    Render(list);
+    const std::vector<uint8_t> whenShown = pixels;
+    ASSERT_TRUE(renderer->SetPictures(PortraitViews(game.GetScene()), error)) << error;
+    int ahead = 0;
+    while (renderer->DrawPictureAhead(error))
+        ++ahead;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ahead, 16);
+    Render(list);
+    EXPECT_TRUE(whenShown == pixels) << "the same pixels";
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            covered += !Near(At(x, y), list.sky, 8);
+    EXPECT_GT(covered, 16 * 40 * 40 / 8) << "the pictures show";
 }
 
 TEST(Meshes, EveryTriangleIsWoundOutward) {
