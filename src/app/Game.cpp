@@ -110,16 +110,22 @@ void Game::OpenSound() {
     services.sound = std::move(opened);
 }
 
-void Game::DrawSoundsAhead() {
+void Game::SoundAhead() {
+    if (!soundOpened) {
+        soundOpened = true;
+        OpenSound();
+        return;
+    }
     if (!mixer)
         return;
     if (!musicDrawn) {
         if (!music)
             music = std::make_unique<SoundBank::MusicDrawing>(mixer->Rate());
         if (music->Step()) {
-            mixer->AddLoop(std::string(cues::kMeadowMusic), music->Take());
+            const std::vector<float> loop = music->Take();
             music.reset();
             musicDrawn = true;
+            mixer->AddLoop(std::string(cues::kMeadowMusic), loop);
         }
         return;
     }

@@ -34,13 +34,12 @@ public:
     // A clean stop: what is left of the frame is flushed as every frame's end flushes it.
     void Shutdown();
 
-    // Opens the audio device beside a window, once the first frame is up; without one the game
-    // stays silent (one log line). What was asked for before is kept, as if it had been open.
-    void OpenSound();
-    // Draws a little more of the sounds into the mixer, after each frame from the second on, so
-    // that none of it delays the first and no frame waits for all of it: the music a few notes at
-    // a time, then the cues' clips one a frame. A cue asked for before its clip is drawn is drawn then.
-    void DrawSoundsAhead();
+    // A little more of the sound, after a frame, once the first is up, so that none of it delays
+    // the first and no frame waits for all of it: the first call opens the audio device beside the
+    // window (without one the game stays silent, one log line) and keeps what was asked for before,
+    // as if it had been open; the next ones draw the music a few notes at a time, then the cues'
+    // clips one a frame. A cue asked for before its clip is drawn is drawn then.
+    void SoundAhead();
     // Put away (hidden, minimised, unfocused, in the background) no frame is stepped and the audio
     // holds; the save is on disk before this returns. Back again, play goes on where it stopped.
     void PutAway(bool away);
@@ -51,6 +50,8 @@ public:
     InputRecorder* Recorder() { return recorder.get(); }
 
 private:
+    void OpenSound();
+
     Options options;
     Services services;          // declared before the scene: behaviours use it until the scene is gone
     GameMegaDatabase database;  // the scene refers to it
@@ -59,6 +60,7 @@ private:
     MixerSound* mixer = nullptr;                     // services.sound, when a device is open
     std::unique_ptr<SoundBank::MusicDrawing> music;  // while it is being drawn
     bool musicDrawn = false;
+    bool soundOpened = false;
     bool putAway = false;
     bool saveInUse = false;
 };

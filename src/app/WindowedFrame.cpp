@@ -188,14 +188,16 @@ bool WindowedFrame::Next(std::string& error) {
         return false;
     window.Swap();
     // What can wait comes after the first frame, not in it: a browser shows a frame only once this
-    // returns. A picture a frame, and sound.
-    if (count > 1)
-        if (std::string why; renderer.DrawPictureAhead(why) && !why.empty())
-            game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
-    if (count == 2 && !capturing)
-        game.OpenSound();
-    else if (count > 2)
-        game.DrawSoundsAhead();
+    // returns. The pictures not drawn yet, one a frame, then the sound.
+    if (count > 1) {
+        std::string why;
+        if (renderer.DrawPictureAhead(why)) {
+            if (!why.empty())
+                game.GetServices().log.Warning("the UI's portraits could not be drawn: " + why);
+        } else if (!capturing) {
+            game.SoundAhead();
+        }
+    }
     return true;
 }
 

@@ -55,10 +55,12 @@ MixerSound::~MixerSound() {
 
 MixerSound::Clip& MixerSound::Make(const std::vector<float>& samples) {
     auto clip = std::make_unique<Clip>();
-    clip->pcm.reserve(samples.size() * static_cast<size_t>(channels));
+    const auto perFrame = static_cast<size_t>(channels);
+    clip->pcm.resize(samples.size() * perFrame);
+    int16_t* out = clip->pcm.data();
     for (float s : samples) {
         const auto value = static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767);
-        clip->pcm.insert(clip->pcm.end(), static_cast<size_t>(channels), value);
+        out = std::fill_n(out, perFrame, value);
     }
     clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
                                     static_cast<Uint32>(clip->pcm.size() * sizeof(int16_t)));

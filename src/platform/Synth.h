@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace mm {
@@ -30,6 +31,8 @@ public:
 
     int Rate() const { return rate; }
     const std::vector<float>& Samples() const { return samples; }
+    // The samples moved out, leaving none.
+    std::vector<float> TakeSamples() { return std::move(samples); }
 
 private:
     class Shape;

@@ -209,8 +209,8 @@ bool SoundBank::MusicDrawing::Step() {
 }
 
 std::vector<float> SoundBank::MusicDrawing::Take() {
-    std::vector<float> music = synth.Samples();
     const auto loop = static_cast<size_t>(kMusicLength * synth.Rate());
+    std::vector<float> music = synth.TakeSamples();
     for (size_t i = loop; i < music.size(); ++i)
         music[i - loop] += music[i];
     music.resize(loop);

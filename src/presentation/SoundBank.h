@@ -32,7 +32,7 @@ public:
         explicit MusicDrawing(int rate);
         // Draws the next notes; true once every note is in.
         bool Step();
-        // The loop, once Step has said it is whole.
+        // The loop, once Step has said it is whole; once.
         std::vector<float> Take();
 
     private:

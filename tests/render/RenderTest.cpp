@@ -619,7 +619,7 @@ TEST_F(RenderTest, APictureDrawnWhenFirstShownLooksAsOneDrawnAhead) {
     // Four columns of four, each picture at four sizes, one above the other.
     for (int picture = 0; picture < 16; ++picture) {
         const Vec2 cell(5 + picture % 4 * 50, 5 + picture / 4 * 80);
-        for (const auto [side, rise] :
+        for (const auto& [side, rise] :
              {std::pair{40.0f, 20.0f}, {12.0f, 50.0f}, {3.0f, 62.0f}, {0.7f, 68.0f}}) {
             UiRect r = Rect(cell + Vec2(25, rise), Vec2(side), Shape::Rect, 0, 0, {1, 1, 1, 1});
             r.picture = picture;
