@@ -103,9 +103,9 @@ private:
         doc.values.emplace_back().parentIndex = parent;
         switch (*p) {
             case '{':
-                return depth < kMaxJsonDepth && Object(index, depth + 1);
+                return depth < kMaxJsonDepth && Container(index, depth + 1, Json::Type::Object);
             case '[':
-                return depth < kMaxJsonDepth && Array(index, depth + 1);
+                return depth < kMaxJsonDepth && Container(index, depth + 1, Json::Type::Array);
             case '"': {
                 ++p;
                 std::string_view s;
@@ -137,25 +137,32 @@ private:
         return true;
     }
 
-    bool Object(uint32_t index, size_t depth) {
+    // An object's members or an array's elements, up to the closing bracket.
+    bool Container(uint32_t index, size_t depth, Json::Type type) {
+        const bool object = type == Json::Type::Object;
+        const char close = object ? '}' : ']';
         ++p;
         const size_t mark = open.size();
         if (!Space())
             return false;
-        if (At('}')) {
+        if (At(close)) {
             ++p;
-            return Close(index, mark, Json::Type::Object);
+            return Close(index, mark, type);
         }
         for (;;) {
-            if (!At('"'))
-                return false;
-            ++p;
             std::string_view key;
-            if (!String(key) || !Space() || !At(':'))
-                return false;
-            ++p;
+            if (object) {
+                if (!At('"'))
+                    return false;
+                ++p;
+                if (!String(key) || !Space() || !At(':'))
+                    return false;
+                ++p;
+                if (!Space())
+                    return false;
+            }
             const auto value = static_cast<uint32_t>(doc.values.size());
-            if (!Space() || !Value(index, depth) || !Space())
+            if (!Value(index, depth) || !Space())
                 return false;
             open.push_back({key, value});
             if (At(',')) {
@@ -164,37 +171,10 @@ private:
                     return false;
                 continue;
             }
-            if (!At('}'))
+            if (!At(close))
                 return false;
             ++p;
-            return Close(index, mark, Json::Type::Object);
-        }
-    }
-
-    bool Array(uint32_t index, size_t depth) {
-        ++p;
-        const size_t mark = open.size();
-        if (!Space())
-            return false;
-        if (At(']')) {
-            ++p;
-            return Close(index, mark, Json::Type::Array);
-        }
-        for (;;) {
-            const auto value = static_cast<uint32_t>(doc.values.size());
-            if (!Value(index, depth) || !Space())
-                return false;
-            open.push_back({{}, value});
-            if (At(',')) {
-                ++p;
-                if (!Space())
-                    return false;
-                continue;
-            }
-            if (!At(']'))
-                return false;
-            ++p;
-            return Close(index, mark, Json::Type::Array);
+            return Close(index, mark, type);
         }
     }
 

@@ -288,11 +288,7 @@ void SceneLoader::AddBehaviours(const Json& v, GameObject& o) {
     for (const JsonItem& item : v.Items()) {
         const Json& entry = *item.value;
         const auto keys = ReadMembers(entry, kBehaviourKeys);
-        const Json& typeValue = Member(keys[kType], entry, "type");
-        const std::string_view typeName = ReadName(typeValue);
-        const BehaviourType* type = types.Find(typeName);
-        if (!type)
-            Fail(typeValue, "unknown behaviour type " + Quote(typeName));
+        const BehaviourType* type = &TypeNamed(Member(keys[kType], entry, "type"));
         Behaviour& b = o.Attach(type->create());
         if (keys[kEnabled])
             b.SetEnabled(ReadBool(*keys[kEnabled]));
@@ -304,6 +300,14 @@ void SceneLoader::AddBehaviours(const Json& v, GameObject& o) {
                 Fail(fields ? *fields : entry,
                      "missing required field " + Quote(f.name) + " of " + type->name);
     }
+}
+
+const BehaviourType& SceneLoader::TypeNamed(const Json& v) const {
+    const std::string_view name = ReadName(v);
+    const BehaviourType* type = types.Find(name);
+    if (!type)
+        Fail(v, "unknown behaviour type " + Quote(name));
+    return *type;
 }
 
 void SceneLoader::ApplyOverrides(const Json& v, GameObject& root, size_t firstPending) {
@@ -328,13 +332,10 @@ void SceneLoader::ApplyOverrides(const Json& v, GameObject& root, size_t firstPe
             const Json& e = *behaviour.value;
             const auto members = ReadMembers(e, kBehaviourKeys);
             const Json& typeValue = Member(members[kType], e, "type");
-            const std::string_view typeName = ReadName(typeValue);
-            const BehaviourType* type = types.Find(typeName);
-            if (!type)
-                Fail(typeValue, "unknown behaviour type " + Quote(typeName));
-            Behaviour* b = FindOfType(target, *type);
+            const BehaviourType& type = TypeNamed(typeValue);
+            Behaviour* b = FindOfType(target, type);
             if (!b)
-                Fail(typeValue, Quote(target.Path()) + " has no " + std::string(typeName) + " to override");
+                Fail(typeValue, Quote(target.Path()) + " has no " + type.name + " to override");
             if (members[kEnabled])
                 b->SetEnabled(ReadBool(*members[kEnabled]));
             if (members[kFields])
@@ -475,11 +476,7 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         return;
     }
     const auto keys = ReadMembers(v, kCallKeys);
-    const Json& typeValue = Member(keys[kCallBehaviour], v, "behaviour");
-    const std::string_view typeName = ReadName(typeValue);
-    const BehaviourType* type = types.Find(typeName);
-    if (!type)
-        Fail(typeValue, "unknown behaviour type " + Quote(typeName));
+    const BehaviourType* type = &TypeNamed(Member(keys[kCallBehaviour], v, "behaviour"));
     const Json& opValue = Member(keys[kCallOperation], v, "operation");
     const std::string_view opName = ReadName(opValue);
     const Operation* op = type->FindOperation(opName);
@@ -487,9 +484,8 @@ void SceneLoader::SetValue(Behaviour& b, const FieldInfo& f, void* value, const 
         std::vector<std::string> names;
         for (const auto& o : type->operations)
             names.push_back(o.name);
-        Fail(opValue, "the call on " + Quote(b.Object().Path()) + " names an operation that " +
-                          std::string(typeName) + " does not offer: " + Quote(opName) +
-                          "; it has: " + JoinNames(names));
+        Fail(opValue, "the call on " + Quote(b.Object().Path()) + " names an operation that " + type->name +
+                          " does not offer: " + Quote(opName) + "; it has: " + JoinNames(names));
     }
     auto* call = static_cast<OperationBinding*>(value);
     *call = OperationBinding{ObjectRef(), type, op, 0};

@@ -81,6 +81,8 @@ private:
     };
     void ApplyProperties(const Properties& v, GameObject& o);
     void AddBehaviours(const Json& v, GameObject& o);
+    // The behaviour type that `v` names; fails when there is none such.
+    const BehaviourType& TypeNamed(const Json& v) const;
     void ApplyOverrides(const Json& v, GameObject& root, size_t firstPending);
     void SetFields(Behaviour& b, const Json& fields, size_t dropPendingFrom);
     // One field's value: an array of elements or a single one.

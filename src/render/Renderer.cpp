@@ -575,8 +575,7 @@ bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
     if (!s.pictureTexture) {
         gl.GenTextures(1, &s.pictureTexture);
         gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-        for (GLint n = 0, size = side; size >= 1; ++n, size /= 2)
-            gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         // Shown smaller than baked almost everywhere: the mipmaps smooth their edges.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -593,16 +592,19 @@ bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, s.pictureFrame);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
-    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // Every level see-through until its pictures are drawn into it.
-    gl.ClearColor(0, 0, 0, 0);
-    for (GLint n = 0, size = side; complete && size >= 1; ++n, size /= 2) {
-        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, n);
-        gl.Viewport(0, 0, size, size);
+    if (complete) {
+        gl.Viewport(0, 0, side, side);
+        gl.ClearColor(0, 0, 0, 0);
         gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::vector<uint8_t> clear(static_cast<size_t>(side / 2) * (side / 2) * 4);
+    for (GLint n = 1, size = side / 2; complete && size >= 1; ++n, size /= 2)
+        gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
     if (!complete) {
         error = "the GL driver cannot draw into a picture texture";
         return false;
