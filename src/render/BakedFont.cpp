@@ -1,10 +1,5 @@
 #include "render/BakedFont.h"
 
-// Only the PNG decoder of stb_image, kept private to this file: the web build's stb has none.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
 #include <stb_image.h>
 
 namespace mm {
