@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/Gzip.h"
+
 namespace mm {
 
 namespace {
@@ -156,6 +158,12 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& er
     if (in.bad()) {
         error = path + ": cannot read the file";
         return std::nullopt;
+    }
+    if (IsGzip(text)) {
+        std::optional<std::string> unpacked = Gunzip(text, error);
+        if (!unpacked)
+            error = path + ": " + error;
+        return unpacked;
     }
     return text;
 }
