@@ -1,4 +1,4 @@
-// Files packed with gzip: the desktop ships its scene this way, a fifteenth of its size. One member,
+// Files packed with gzip: the desktop ships its scene this way, in 6 % of its bytes. One member,
 // as `gzip` writes it; its length and CRC are checked, so a damaged file is said, never half read.
 #pragma once
 
