@@ -13,6 +13,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/Gzip.h"
+
 namespace mm {
 
 // [SECTION] the reader
@@ -627,6 +629,16 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& er
         error = path + ": cannot read the file";
         return std::nullopt;
     }
+#ifndef __EMSCRIPTEN__
+    // The desktop ships its scene packed; the browser's files come compressed on the way instead, so
+    // its download carries no unpacking code.
+    if (IsGzip(text)) {
+        std::optional<std::string> unpacked = Gunzip(text, error);
+        if (!unpacked)
+            error = path + ": " + error;
+        return unpacked;
+    }
+#endif
     return text;
 }
 
