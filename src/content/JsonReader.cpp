@@ -19,6 +19,20 @@ namespace mm {
 
 // [SECTION] the reader
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 // One pass over the text, which it decodes in place: strings shrink as their escapes are read, so
 // what is written never overtakes what is left to read. Accepts exactly what the standard allows
 // (with // and /* */ comments where whitespace may stand, and a byte order mark at the start):
@@ -204,23 +218,13 @@ private:
         return true;
     }
 
-    static int Hex(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Four hex digits after "\u"; -1 when they are not.
     int CodeUnit() {
         if (last - p < 4)
             return -1;
         int unit = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = Hex(p[i]);
+            const int digit = HexDigit(p[i]);
             if (digit < 0)
                 return -1;
             unit = unit * 16 + digit;
@@ -666,16 +670,6 @@ std::string FormatLoadError(std::string_view fileName, const LoadError& e) {
 // [SECTION] values
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A string as JSON writes it; a byte that is not UTF-8 (a cut-off character) as U+FFFD.
 std::string Quoted(std::string_view s) {
