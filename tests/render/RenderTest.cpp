@@ -610,7 +610,7 @@ TEST_F(RenderTest, PortraitsShowTheirModelOnATransparentBackgroundAndLockedOnesA
 TEST(Meshes, EveryTriangleIsWoundOutward) {
     // Back faces are culled, so a triangle wound the wrong way is a hole in the model.
     for (int k = 0; k < kPrimitiveCount; ++k) {
-        for (int segments : {kFineSegments, kCoarseSegments}) {
+        for (int segments : kLevelSegments) {
             const Mesh mesh = BuildPrimitive(static_cast<MeshShape>(k), segments);
             ASSERT_EQ(mesh.indices.size() % 3, 0u);
             const float radius = BoundingRadius(static_cast<MeshShape>(k));
