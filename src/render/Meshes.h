@@ -24,9 +24,9 @@ struct Mesh {
 Mesh BuildPrimitive(MeshShape primitive, int segments);
 // The levels of detail, finest first, and the radius on screen in pixels below which each next one
 // takes over.
-inline constexpr int kDetailLevels = 3;
-inline constexpr int kLevelSegments[kDetailLevels] = {16, 7, 4};
-inline constexpr float kLevelBelowPixels[kDetailLevels - 1] = {10, 6};
+inline constexpr int kDetailLevels = 4;
+inline constexpr int kLevelSegments[kDetailLevels] = {16, 12, 7, 4};
+inline constexpr float kLevelBelowPixels[kDetailLevels - 1] = {28, 10, 6};
 
 // Radius of a sphere around the origin that holds the unit primitive.
 float BoundingRadius(MeshShape primitive);
