@@ -32,6 +32,14 @@
     Module['arguments'] = args;
     Module['canvas'] = document.getElementById('canvas');
 
+    // The wasm the page began to compile as it arrived (index.html), made into the running game.
+    Module['instantiateWasm'] = (imports, ready) => {
+        window.monsterMeadowWasm
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module)))
+            .catch((error) => abort('the game cannot be loaded: ' + error));
+        return {};
+    };
+
     // While the game runs its messages (a save moved aside) go to the console; the page shows the
     // loading progress, and why the game stopped when it did not end well.
     Module['printErr'] = (text) => {
