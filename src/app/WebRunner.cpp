@@ -22,10 +22,18 @@ struct BrowserRun {
     WindowedFrame frame;
     std::function<int(const std::string&)> end;
     bool started = false;
+    bool sounding = false;
 };
 
 void Frame(void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
+    // The browser shows a frame only once this call has returned, so the audio device and the
+    // sounds' samples wait for the second: the first frame is up before them.
+    if (run.started && !run.sounding) {
+        run.sounding = true;
+        run.game.OpenSound();
+        run.game.DrawSounds();
+    }
     std::string error;
     if (run.frame.Next(error)) {
         if (!run.started) {

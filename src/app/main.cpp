@@ -103,8 +103,10 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return game.SaveInUse() ? kExitSaveInUse : 2;
     }
+#ifndef __EMSCRIPTEN__  // the browser's frames open it once the first one is up
     if (renderer && !capturing)
         game.OpenSound();
+#endif
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     if (options.bot)
