@@ -350,12 +350,24 @@ class BrowserTest(unittest.TestCase):
                                                                    ".then((t) => t.match(/VERSION = '(\\w+)'/)[1])")])
 
     def test_the_installed_app_shows_its_first_screen_in_portrait(self):
-        # A phone's screen, the whole of it the app's, as when it starts from its icon.
+        # A phone's screen, the whole of it the app's, as when it starts from its icon. Headless
+        # Chromium has no window of an installed app, but the page going full screen puts it in the
+        # display mode the manifest asks for, which is what the installed app gets.
+        with open(os.path.join(WEB, "manifest.webmanifest")) as f:
+            display = json.load(f)["display"]
         with chromium.Browser(width=412, height=915, scale=2.625, touch=True) as browser:
             browser.open(page(frames=60))
+            entered = browser.command("Runtime.evaluate", userGesture=True, awaitPromise=True,
+                                      expression="document.documentElement.requestFullscreen().then(() => true)")
+            self.assertTrue(entered["result"].get("value"), entered)
+            self.assertTrue(browser.evaluate("matchMedia('(display-mode: %s)').matches" % display))
             result = browser.evaluate("Module.ended")
             browser.screenshot(os.path.join(SHOTS, "installed-412x915.png"))
             self.assertRanToTheEnd(result, 60)
+            # The game's canvas fills the app's whole screen.
+            self.assertEqual(browser.evaluate("(() => { const r = document.querySelector('canvas')"
+                                              ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"),
+                             [0, 0, 412, 915])
 
     def test_sound_starts_at_a_tap_a_hidden_page_stands_still_and_vibration_follows_the_settings(self):
         # Into the first shaking patch and the capture button, as the desktop's catch test does.
