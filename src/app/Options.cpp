@@ -156,11 +156,11 @@ std::string DefaultSavePath() {
 }
 
 std::string DefaultScenePath() {
-    return MM_ASSETS_DIR "/scene.json";
+    return MM_SCENE_FILE;
 }
 
 std::string DefaultDataPath() {
-    return MM_ASSETS_DIR "/data.json";
+    return MM_DATA_FILE;
 }
 
 }  // namespace mm

@@ -10,7 +10,8 @@
 
 namespace mm {
 
-// The shipped files: assets/scene.json and assets/data.json.
+// The shipped files: the scene and the data asset (on the desktop the build's assets/scene.json.gz,
+// packed from assets/scene.json, and assets/data.json).
 std::string DefaultScenePath();
 std::string DefaultDataPath();
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/Gzip.h"
+
 namespace mm {
 
 namespace {
@@ -157,6 +159,16 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& er
         error = path + ": cannot read the file";
         return std::nullopt;
     }
+#ifndef __EMSCRIPTEN__
+    // The desktop ships its scene packed; the browser's files come compressed on the way instead, so
+    // its download carries no unpacking code.
+    if (IsGzip(text)) {
+        std::optional<std::string> unpacked = Gunzip(text, error);
+        if (!unpacked)
+            error = path + ": " + error;
+        return unpacked;
+    }
+#endif
     return text;
 }
 

@@ -26,7 +26,8 @@ struct LoadError {
 // loaders walk what they read recursively.
 inline constexpr size_t kMaxJsonDepth = 128;
 
-// A whole file; nullopt with `error` set ("file: cannot open the file").
+// A whole file, unpacked if it is a gzip file (on the desktop); nullopt with `error` set ("file:
+// cannot open the file", "file: its packed data is damaged").
 std::optional<std::string> ReadTextFile(const std::string& path, std::string& error);
 // Parses text that came from `fileName` (comments allowed); on a syntax error nullopt with
 // `error` set ("file:3:14: ..."), as for nesting past kMaxJsonDepth or a number too big for a

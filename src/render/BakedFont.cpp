@@ -1,10 +1,13 @@
 #include "render/BakedFont.h"
 
-// Only the PNG decoder of stb_image, kept private to this file: the web build's stb has none.
+// The desktop takes stb_image's PNG decoder from Debian's shared stb, which the game links anyway; the
+// browser's stb (tools/deps-web) has none, so there the decoder alone is built here, private to this file.
+#ifdef __EMSCRIPTEN__
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#endif
 #include <stb_image.h>
 
 namespace mm {

@@ -13,13 +13,13 @@
 #include "app/Options.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
+#include "support/ShippedScene.h"
 
 namespace mm::test {
 namespace {
 
 int ShippedPlots() {
-    std::ifstream in(DefaultScenePath());
-    const auto scene = nlohmann::json::parse(in, nullptr, true, true);
+    const auto scene = ShippedSceneJson();
     for (const auto& object : scene["objects"])
         if (object["name"] == "Map")
             return static_cast<int>(object["children"].size()) - 1;

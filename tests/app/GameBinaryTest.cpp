@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/Options.h"
 #include "support/GameProcess.h"
 #include "support/SaveFile.h"
 
@@ -28,6 +29,16 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
     std::ofstream(dir.path / "ghost.txt") << "1 button Nowhere/Button\n";
     std::ofstream(dir.path / "scene.json") << R"({"objects": [{"name": "Map", "layer": "Lava"}]})";
     std::ofstream(dir.path / "data.json") << R"({"type": "GameMegaDatabase", "monsterPrices": [1]})";
+    // The same bad scene packed (`gzip -9n`), and the shipped packed scene with a byte of it changed.
+    WriteBytes(dir.path / "packed.json.gz",
+               std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\xca\x4f\xca\x4a\x4d\x2e\x29\x56"
+                           "\xb2\x52\x88\xae\x56\xca\x4b\xcc\x4d\x05\xb2\x94\x7c\x13\x0b\x94\x74\x14\x94\x72"
+                           "\x12\x2b\x53\x8b\x40\x7c\x9f\xc4\xb2\x44\xa5\xda\xd8\x5a\x00\xa0\x26\x18\x4e\x2f"
+                           "\x00\x00\x00",
+                           63));
+    std::string damaged = ReadBytes(DefaultScenePath());
+    damaged[damaged.size() / 2] ^= 0x10;
+    WriteBytes(dir.path / "damaged.json.gz", damaged);
     const std::string save = (dir.path / "save.db").string();
     struct Case {
         std::string arguments;
@@ -42,6 +53,10 @@ TEST(GameBinary, BadInputStopsBeforeTheFirstFrameWithExitCodeTwo) {
         {"--data '" + (dir.path / "data.json").string() + "'",
          "data.json: /monsterPrices: expected an array of 14 prices"},
         {"--scene '" + (dir.path / "none.json").string() + "'", "none.json: cannot open the file"},
+        {"--scene '" + (dir.path / "packed.json.gz").string() + "'",
+         "packed.json.gz: /objects/0/layer: no layer named \"Lava\" in /layers"},
+        {"--scene '" + (dir.path / "damaged.json.gz").string() + "'",
+         "damaged.json.gz: its packed data is damaged"},
         {"--frames lots", "--frames"},
         {"--unknown", "--unknown"},
         {"--capture-mode sideways", "--capture-mode: sideways not in {throw,timing,tapToFill}"},

@@ -40,6 +40,7 @@
 #include "support/GameProcess.h"
 #include "support/HeadlessGame.h"
 #include "support/SaveFile.h"
+#include "support/ShippedScene.h"
 
 namespace mm::test {
 namespace {
@@ -81,6 +82,14 @@ TEST(World, TheSceneFileIsWhatItsGeneratorWritesAndKeepsTheLayout) {
     auto run = RunCommand("cd '" MM_SOURCE_DIR "' && python3 tools/make-scene --check --layout '" +
                           (dir.path / "layout.json").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// What ships is the scene as written, packed: never a stale or cut copy of it.
+TEST(World, TheShippedSceneIsTheSceneAsWritten) {
+    std::string error;
+    const std::optional<std::string> shipped = ReadTextFile(DefaultScenePath(), error);
+    ASSERT_TRUE(shipped) << error;
+    EXPECT_EQ(*shipped, ReadBytes(MM_SOURCE_DIR "/assets/scene.json"));
 }
 
 TEST(World, TheShippedSceneKeepsEveryRule) {
@@ -324,8 +333,7 @@ TEST(World, EachBrokenAnchorOrRuleIsNamed) {
 // it on sale, which it borders (over a bridge where a river lies between), and costs more than it;
 // the tutorial's fields release what the tutorial needs.
 TEST(World, EveryPlotIsReachedOverItsBridgesAndDearerThanTheOneBefore) {
-    std::ifstream in(DefaultScenePath());
-    const auto scene = nlohmann::json::parse(in, nullptr, true, true);
+    const auto scene = ShippedSceneJson();
     const nlohmann::json* map = nullptr;
     for (const auto& object : scene["objects"])
         if (object["name"] == "Map")
@@ -451,8 +459,7 @@ TEST(World, TheGameAndTheGeneratorRefuseABrokenLayoutAlike) {
     };
     for (const Case& c : cases) {
         TempFolder dir;
-        std::ifstream in(DefaultScenePath());
-        auto scene = nlohmann::json::parse(in, nullptr, true, true);
+        auto scene = ShippedSceneJson();
         c.breakIt(scene);
         std::ofstream(dir.path / "scene.json") << scene.dump();
         std::ofstream(dir.path / "layout.json") << layout::DescribeLayout();
