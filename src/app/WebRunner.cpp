@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "app/Game.h"
@@ -23,10 +22,18 @@ struct BrowserRun {
     WindowedFrame frame;
     std::function<int(const std::string&)> end;
     bool started = false;
+    bool sounding = false;
 };
 
 void Frame(void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
+    // The browser shows a frame only once this call has returned, so the audio device and the
+    // sounds' samples wait for the second: the first frame is up before them.
+    if (run.started && !run.sounding) {
+        run.sounding = true;
+        run.game.OpenSound();
+        run.game.DrawSounds();
+    }
     std::string error;
     if (run.frame.Next(error)) {
         if (!run.started) {
@@ -44,11 +51,10 @@ void Frame(void* arg) {
 
 void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
                   std::function<int(const std::string& failure)> end) {
-    // The frames own it until the page ends. Simulating an endless loop leaves main's objects in
-    // place under the frames, but not this call's.
+    // The frames own it until the page ends. No endless loop is simulated: that throws through
+    // main, and with WebAssembly's own exceptions the throw runs the destructors on its way.
     auto browser = std::make_unique<BrowserRun>(game, window, renderer, run, std::move(end));
-    emscripten_set_main_loop_arg(Frame, browser.release(), 0, true);
-    std::abort();  // not reached
+    emscripten_set_main_loop_arg(Frame, browser.release(), 0, false);
 }
 
 }  // namespace mm
