@@ -32,6 +32,14 @@
     Module['arguments'] = args;
     Module['canvas'] = document.getElementById('canvas');
 
+    // The wasm the page began to compile as it arrived (index.html), made into the running game.
+    Module['instantiateWasm'] = (imports, ready) => {
+        window.monsterMeadowWasm
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module)))
+            .catch((error) => abort('the game cannot be loaded: ' + error));
+        return {};
+    };
+
     // While the game runs its messages (a save moved aside) go to the console; the page shows the
     // loading progress, and why the game stopped when it did not end well.
     Module['printErr'] = (text) => {
@@ -99,16 +107,21 @@
         });
     });
 
-    // Pushed, not set: the packed assets load from a preRun step of their own.
-    (Module['preRun'] = Module['preRun'] || []).push(() => {
+    // The save is read from the browser's storage while the wasm compiles: as soon as the script has
+    // run, before the wasm is ready; main waits for it.
+    (Module['preInit'] = Module['preInit'] || []).push(() => {
         FS.mkdir(saveFolder);
         FS.mount(IDBFS, {}, saveFolder);
         addRunDependency('save folder');
         holdTheSave().then(() => FS.syncfs(true, (error) => {
             // Without IndexedDB (some private windows) the game still runs, from a new save.
             if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
+            performance.mark('save read');  // for the page's load figures
             removeRunDependency('save folder');
         }));
+    });
+    // Pushed, not set: the packed assets load from a preRun step of their own.
+    (Module['preRun'] = Module['preRun'] || []).push(() => {
         if (params.has('script')) {
             FS.mkdir('/input');
             FS.writeFile('/input/script.txt', params.get('script'));

@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "app/Game.h"
@@ -25,6 +24,9 @@ struct BrowserRun {
     bool started = false;
 };
 
+// The browser shows a frame only once this call has returned: what waits for the first frame to be
+// up (the pictures not shown yet, the audio device and the sounds) comes in the next ones, as the
+// frame's Next takes it.
 void Frame(void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
     std::string error;
@@ -44,11 +46,10 @@ void Frame(void* arg) {
 
 void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
                   std::function<int(const std::string& failure)> end) {
-    // The frames own it until the page ends. Simulating an endless loop leaves main's objects in
-    // place under the frames, but not this call's.
+    // The frames own it until the page ends. No endless loop is simulated: that throws through
+    // main, and with WebAssembly's own exceptions the throw runs the destructors on its way.
     auto browser = std::make_unique<BrowserRun>(game, window, renderer, run, std::move(end));
-    emscripten_set_main_loop_arg(Frame, browser.release(), 0, true);
-    std::abort();  // not reached
+    emscripten_set_main_loop_arg(Frame, browser.release(), 0, false);
 }
 
 }  // namespace mm

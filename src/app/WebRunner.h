@@ -12,11 +12,12 @@
 
 namespace mm {
 
-// Does not return: the page's frames take over, and what main made lives on under them. After the
-// last frame and the save's commit, `end` writes what the run leaves (the state dump) and gives the
-// exit code; it is told why the frames stopped when they stopped short.
-[[noreturn]] void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
-                               std::function<int(const std::string& failure)> end);
+// Hands the page's frames over to the browser and returns; main returns after it. The frames keep
+// `end`, so what it holds (all that main made for the run) must own the game, window and renderer.
+// After the last frame and the save's commit, `end` writes what the run leaves (the state dump) and
+// gives the exit code; it is told why the frames stopped when they stopped short.
+void RunInBrowser(Game& game, Window& window, Renderer& renderer, const WindowedRun& run,
+                  std::function<int(const std::string& failure)> end);
 
 }  // namespace mm
 

@@ -18,6 +18,16 @@
 
 namespace {
 
+// What a run is made of, kept together: in a browser the frames go on after main has returned.
+struct Launch {
+    explicit Launch(const mm::Options& options) : game(options) {}
+    mm::Game game;
+    std::optional<mm::InputScript> script;
+    std::unique_ptr<mm::Window> window;
+    std::unique_ptr<mm::Renderer> renderer;
+    std::optional<mm::Bot> bot;
+};
+
 bool HasDisplay() {
 #ifdef __EMSCRIPTEN__
     return true;  // the page's canvas
@@ -42,21 +52,23 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    std::optional<InputScript> script;
+    // Held by the run's end, which the browser's frames keep after main has returned.
+    const auto launch = std::make_shared<Launch>(options);
+    Game& game = launch->game;
+    std::optional<InputScript>& script = launch->script;
+    std::unique_ptr<Window>& window = launch->window;
+    std::unique_ptr<Renderer>& renderer = launch->renderer;
+    std::optional<Bot>& bot = launch->bot;
     if (!options.scriptPath.empty() && !(script = InputScript::Load(options.scriptPath, error))) {
         std::cerr << error << '\n';
         return 2;
     }
-
-    Game game(options);
     if (!game.Build(error) || (script && !script->Check(game.GetScene(), error))) {
         std::cerr << error << '\n';
         return 2;
     }
 
     const bool capturing = !options.screenshotPath.empty();
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
     if (!options.headless) {
         // A screenshot needs no screen: SDL's offscreen driver draws through EGL alone.
         if (capturing && !HasDisplay())
@@ -93,18 +105,18 @@ int main(int argc, char** argv) {
     }
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
-    std::optional<Bot> bot;
     if (options.bot)
         bot.emplace();
     InputSource* source = script ? static_cast<InputSource*>(&*script) : bot ? &*bot : nullptr;
 
     // After the frames and the save's commit: the state dump, and the exit code. `failure` says why
     // the frames stopped, when they stopped short.
-    const auto end = [&](const std::string& failure) {
+    const auto end = [launch, dumpStatePath = options.dumpStatePath](const std::string& failure) {
         if (!failure.empty()) {
             std::cerr << failure << '\n';
             return 1;
         }
+        Game& game = launch->game;
         if (game.Recorder() && !game.Recorder()->Problem().empty()) {
             std::cerr << game.Recorder()->Problem() << '\n';
             return 1;
@@ -112,11 +124,11 @@ int main(int argc, char** argv) {
         // Said in the log as it happened; the exit code must not call the run whole either.
         if (!game.GetServices().analytics->Problem().empty())
             return 1;
-        if (!options.dumpStatePath.empty()) {
+        if (!dumpStatePath.empty()) {
             nlohmann::json state = DumpState(game.GetScene(), game.GetServices());
-            if (bot)
-                state["bot"] = bot->Report();
-            if (!WriteStateDump(state, options.dumpStatePath, error)) {
+            if (launch->bot)
+                state["bot"] = launch->bot->Report();
+            if (std::string error; !WriteStateDump(state, dumpStatePath, error)) {
                 std::cerr << error << '\n';
                 return 1;
             }
@@ -128,6 +140,7 @@ int main(int argc, char** argv) {
     const bool fixedStep = options.frames || script;
 #ifdef __EMSCRIPTEN__
     RunInBrowser(game, *window, *renderer, {options.frames, "", source, fixedStep}, end);
+    return 0;  // the page's frames go on
 #endif
     bool ran = true;
     if (renderer) {

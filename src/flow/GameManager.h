@@ -105,6 +105,10 @@ private:
     void ThrowCoin(int kind, bool real);
     void FinishHyperballPopUo();
     void DeactivateChildren();
+    // The hand hint ("Drag to walk") asks for what a pop-up over the meadow does not allow: while
+    // any pop-up's backdrop is up it is left undrawn, and drawn again once none is. Whether it is
+    // shown at all stays the tutorial's and the first step's to decide.
+    void CoverHandHint();
 
     struct TutorialTransition;
     static std::span<const TutorialTransition> TutorialTransitions();

@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Tween.h"
 
 namespace mm {
@@ -90,7 +91,29 @@ void Shut(const ObjectRef& popUp) {
     }
 }
 
+// Draws, or leaves undrawn, every picture and text at and below `o`; what is active is left alone.
+void SetDrawn(GameObject& o, bool drawn) {
+    if (Image* image = o.GetBehaviour<Image>())
+        image->SetEnabled(drawn);
+    if (Text* text = o.GetBehaviour<Text>())
+        text->SetEnabled(drawn);
+    for (int i = 0; i < o.ChildCount(); ++i)
+        SetDrawn(*o.Child(i), drawn);
+}
+
 }  // namespace
+
+void GameManager::CoverHandHint() {
+    GameObject* hand = handTutorial.Get();
+    if (!hand)
+        return;
+    bool covered = false;
+    for (const ObjectRef* popUp :
+         {&hyperballPopUp, &creaturesPopUp, &monsterpedia, &completionPopUp, &settingsPopUp})
+        if (const GameObject* backdrop = ChildOf(*popUp, kPopUpBackdrop))
+            covered = covered || backdrop->ActiveInHierarchy();
+    SetDrawn(*hand, !covered);
+}
 
 void GameManager::DescribePanels(TypeBuilder<GameManager>& t) {
     t.Operation("ActivateHyperballPopUp", &GameManager::ActivateHyperballPopUp)
@@ -118,6 +141,7 @@ void GameManager::ActivateHyperballPopUp() {
     if (Hyperball2Controller* level2 = Hyperball2Controller::instance)
         level2->UpdateHyperball2();
     Open(shop->Child(kPopUpBackdrop), shop->Child(kPopUpPanel), kPopUpDuration);
+    CoverHandHint();
     Services::Get().sound->Play(cues::kPopUpOpen);
 }
 
@@ -128,6 +152,7 @@ void GameManager::DeactivateHyperballPopUp() {
 
 void GameManager::FinishHyperballPopUo() {
     Shut(hyperballPopUp);
+    CoverHandHint();
 }
 
 void GameManager::ActivateCreaturePopUp(int index) {
@@ -140,6 +165,7 @@ void GameManager::ActivateCreaturePopUp(int index) {
             entries->Child(i)->SetActive(i == index);
     popUp->SetActive(true);
     Open(popUp->Child(kPopUpBackdrop), panel, kPopUpDuration);
+    CoverHandHint();
     Services::Get().sound->Play(cues::kNewKind);
 }
 
@@ -150,6 +176,7 @@ void GameManager::DeactivateCreaturePopUp() {
 
 void GameManager::FinishCreaturePopUp() {
     Shut(creaturesPopUp);
+    CoverHandHint();
 }
 
 void GameManager::ActivateCompletionPopUp() {
@@ -158,10 +185,14 @@ void GameManager::ActivateCompletionPopUp() {
         return;
     popUp->SetActive(true);
     Open(popUp->Child(kPopUpBackdrop), popUp->Child(kPopUpPanel), kPopUpDuration);
+    CoverHandHint();
 }
 
 void GameManager::DeactivateCompletionPopUp() {
-    Close(completionPopUp, kPopUpDuration, Object(), [this] { Shut(completionPopUp); });
+    Close(completionPopUp, kPopUpDuration, Object(), [this] {
+        Shut(completionPopUp);
+        CoverHandHint();
+    });
 }
 
 void GameManager::ActivateSettings() {
@@ -170,6 +201,7 @@ void GameManager::ActivateSettings() {
         return;
     popUp->SetActive(true);
     Open(popUp->Child(kPopUpBackdrop), popUp->Child(kPopUpPanel), kPopUpDuration, Clock::Unpaused);
+    CoverHandHint();
     Services::Get().sound->Play(cues::kPopUpOpen);
     GetScene().PauseWorld(true);
 }
@@ -180,6 +212,7 @@ void GameManager::DeactivateSettings() {
         settingsPopUp, kPopUpDuration, Object(),
         [this] {
             Shut(settingsPopUp);
+            CoverHandHint();
             GetScene().PauseWorld(false);
         },
         Clock::Unpaused);
@@ -201,6 +234,7 @@ void GameManager::ActivateMonsterpedia() {
             image->color = kBackdropHidden;
         FadeBackdrop(backdrop, kBackdropShown, kBookDuration);
     }
+    CoverHandHint();
 }
 
 void GameManager::DeactivateMonsterpedia() {
@@ -212,6 +246,7 @@ void GameManager::DeactivateChildren() {
     for (int child : {kPopUpBackdrop, kPopUpPanel})
         if (GameObject* o = ChildOf(monsterpedia, child))
             o->SetActive(false);
+    CoverHandHint();
 }
 
 void GameManager::ActivateCrops() {

@@ -38,7 +38,10 @@ void TutorialArrowController::OnFrame() {
     }
     if (const MonsterSpawner* field = aim->GetBehaviour<MonsterSpawner>(); field && canI) {
         if (const GameObject* grass = field->GetShakerGrass()) {
-            pointer->SetActive(true);
+            // In the capture framing it would stand over the monster's ring: it waits hidden while
+            // the ring runs, back if the monster breaks free (a catch hides it anyway).
+            const MainCharacterController* character = MainCharacterController::instance;
+            pointer->SetActive(!character || !character->RingRunning());
             Hover(grass->Position());
         }
     } else if ((aim->tag == names::kSellingAreaTag || aim->tag == names::kBuyingAreasTag) && canI) {
@@ -64,6 +67,12 @@ void TutorialArrowController::Hover(Vec3 over) {
         tweener.Kill();
         tweener = {};
     }
+}
+
+void TutorialArrowController::StepAsideForTheRing() {
+    GameObject& self = Object();
+    if (GameObject* pointer = self.Child(names::kArrowPointer); pointer && !self.Parent())
+        pointer->SetActive(false);
 }
 
 void TutorialArrowController::ChangeTarget(GameObject* newTarget) {

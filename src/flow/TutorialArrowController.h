@@ -34,6 +34,9 @@ public:
     void ChangeTarget(GameObject* newTarget);
     // Back on the character at rest, the bob stopped, the arrow shown.
     void ResetArrow();
+    // A capture ring came up: hovering, the arrow would stand over it in the capture framing, so it
+    // hides from this frame while the ring runs.
+    void StepAsideForTheRing();
 
 private:
     void Hover(Vec3 over);

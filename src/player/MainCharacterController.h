@@ -145,6 +145,8 @@ public:
 
     // The stock of ball level `index`, or nullptr.
     static BallStock* StockOf(int index);
+    // A monster's ring is up, waiting for the player's taps.
+    bool RingRunning() const { return ringMonster.Get() != nullptr; }
 
 private:
     [[gnu::cold]] static void DescribeRing(TypeBuilder<MainCharacterController>& t);

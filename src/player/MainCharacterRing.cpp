@@ -8,6 +8,7 @@
 
 #include "economy/BallStock.h"
 #include "flow/GameManager.h"
+#include "flow/TutorialArrowController.h"
 
 #include "monsters/CaptureController.h"
 #include "monsters/CreatureController.h"
@@ -68,6 +69,8 @@ bool MainCharacterController::StartRing(GameObject& monster) {
         if (GameObject* icon = ring->Object().Child(level))
             icon->SetActive(level == ballIndex);
     ring->PopulateAndCalculateMinMax();
+    if (TutorialArrowController* arrow = TutorialArrowController::OfTheCharacter())
+        arrow->StepAsideForTheRing();
     ringMonster = monster;
     firstMiss = -1;
     ringStart = GetScene().Time();

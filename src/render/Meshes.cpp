@@ -56,14 +56,16 @@ Vec3 OnSphere(const Detail& d, int i, float t) {
     return OnCircle(d, i, 0.5f * std::sin(polar), 0.5f * std::cos(polar));
 }
 
+// A fan from one rim vertex: two triangles fewer than one from the centre, and no centre to shade.
 void Disc(const Detail& d, std::vector<MeshVertex>& out, float y, bool up) {
     const Vec3 n(0, up ? 1 : -1, 0);
-    for (int i = 0; i < d.segments; ++i) {
-        MeshVertex centre{{0, y, 0}, n}, a{OnCircle(d, i, 0.5f, y), n}, b{OnCircle(d, i + 1, 0.5f, y), n};
+    const MeshVertex first{OnCircle(d, 0, 0.5f, y), n};
+    for (int i = 1; i + 1 < d.segments; ++i) {
+        const MeshVertex a{OnCircle(d, i, 0.5f, y), n}, b{OnCircle(d, i + 1, 0.5f, y), n};
         if (up)
-            Triangle(out, centre, a, b);
+            Triangle(out, first, a, b);
         else
-            Triangle(out, centre, b, a);
+            Triangle(out, first, b, a);
     }
 }
 

@@ -22,8 +22,11 @@ struct Mesh {
 
 // `segments` around curved shapes (a sphere has half as many rings); fewer for things seen small.
 Mesh BuildPrimitive(MeshShape primitive, int segments);
-inline constexpr int kFineSegments = 16;
-inline constexpr int kCoarseSegments = 7;
+// The levels of detail, finest first, and the radius on screen in pixels below which each next one
+// takes over.
+inline constexpr int kDetailLevels = 4;
+inline constexpr int kLevelSegments[kDetailLevels] = {16, 12, 7, 4};
+inline constexpr float kLevelBelowPixels[kDetailLevels - 1] = {28, 10, 6};
 
 // Radius of a sphere around the origin that holds the unit primitive.
 float BoundingRadius(MeshShape primitive);

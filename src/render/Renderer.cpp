@@ -22,6 +22,7 @@ namespace {
 // [SECTION] shaders
 
 // Lighting per vertex: the fragments, which a software rasteriser pays for most, only pass colour on.
+// Shapes with flat faces take it flat from a face's last vertex, so it is not even interpolated.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,7 +35,7 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
-out vec4 vColor;
+SHADING out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 a = model[0].xyz;
@@ -51,7 +52,7 @@ void main() {
 )";
 
 constexpr const char* kColorFragment = R"(
-in vec4 vColor;
+SHADING in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
@@ -88,9 +89,9 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aExtra;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vExtra;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vExtra;
 void main() {
     vLocal = aLocal;
     vColor = aColor;
@@ -109,9 +110,9 @@ void main() {
 // Output is premultiplied.
 constexpr const char* kUiInputs = R"(
 in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vExtra;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vExtra;
 out vec4 fragColor;
 )";
 
@@ -127,7 +128,7 @@ void main() {
 }
 )";
 
-// How much of the pixel the shape keeps: its rounded outline, its border, its fill.
+// How much of the pixel the shape keeps: its rounded outline, and with CUT its border and its fill.
 constexpr const char* kCoverage = R"(
 const float kTurn = 6.2831853;
 float Coverage() {
@@ -136,6 +137,7 @@ float Coverage() {
     vec2 q = abs(vLocal) - h + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float coverage = clamp(0.5 - d, 0.0, 1.0);
+#ifdef CUT
     if (vExtra.z > 0.0) coverage *= clamp(0.5 + d + vExtra.z, 0.0, 1.0);
     int mode = int(vExtra.y + 0.5);
     float amount = vExtra.x;
@@ -148,6 +150,7 @@ float Coverage() {
     } else if (mode == 3) {
         coverage *= clamp(amount * 2.0 * h.y - (vLocal.y + h.y) + 0.5, 0.0, 1.0);
     }
+#endif
     return coverage;
 }
 )";
@@ -169,8 +172,10 @@ void main() {
 }
 )";
 
-// Which of the UI programs draws a quad.
-enum class UiKind { Shape, Glyph, Picture };
+// Which of the UI programs draws a quad: a software rasteriser runs every branch for every pixel,
+// so shapes and pictures without a border or a partial fill skip that work.
+enum class UiKind { Shape, CutShape, Glyph, Picture, CutPicture };
+constexpr int kUiKinds = 5;
 
 struct Instance {
     Mat4 world;
@@ -228,7 +233,7 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
 
 struct Renderer::State {
     explicit State(const Window& w)
-        : gl(w.Gl()), es(w.IsEs()), meshProgram(gl), shadowProgram(gl), uiPrograms{gl, gl, gl} {}
+        : gl(w.Gl()), es(w.IsEs()), meshPrograms{gl, gl}, shadowProgram(gl), uiPrograms{gl, gl, gl, gl, gl} {}
     ~State() {
         gl.DeleteVertexArrays(kMeshKinds, meshVaos.data());
         gl.DeleteVertexArrays(1, &shadowVao);
@@ -244,14 +249,16 @@ struct Renderer::State {
     }
 
     bool Build(std::string& error);
+    bool BuildUiPrograms(std::string& error);
     void SetInstanceAttributes(size_t first) const;
 
     const GlApi& gl;
     bool es;
-    ShaderProgram meshProgram, shadowProgram;
-    std::array<ShaderProgram, 3> uiPrograms;  // by UiKind
-    // Each primitive twice: fine, and coarse for what covers few pixels.
-    static constexpr int kMeshKinds = 2 * kPrimitiveCount;
+    std::array<ShaderProgram, 2> meshPrograms;  // smooth, flat
+    ShaderProgram shadowProgram;
+    std::array<ShaderProgram, kUiKinds> uiPrograms;
+    // Each primitive at each level of detail, kind = primitive * kDetailLevels + level.
+    static constexpr int kMeshKinds = kDetailLevels * kPrimitiveCount;
     std::array<GLuint, kMeshKinds> meshVaos{}, vertexBuffers{}, indexBuffers{};
     std::array<GLsizei, kMeshKinds> indexCounts{};
     std::array<float, kPrimitiveCount> boundingRadii{};
@@ -290,23 +297,21 @@ struct Renderer::State {
 };
 
 bool Renderer::State::Build(std::string& error) {
-    if (!meshProgram.Build(es, kMeshVertex, kColorFragment, error) ||
-        !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) ||
-        !uiPrograms[0].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kShapeFragment).c_str(),
-                             error) ||
-        !uiPrograms[1].Build(es, kUiVertex, (std::string(kUiInputs) + kGlyphFragment).c_str(), error) ||
-        !uiPrograms[2].Build(es, kUiVertex, (std::string(kUiInputs) + kCoverage + kPictureFragment).c_str(),
-                             error))
+    const std::string smooth = "#define SHADING\n", flat = "#define SHADING flat\n";
+    if (!meshPrograms[0].Build(es, (smooth + kMeshVertex).c_str(), (smooth + kColorFragment).c_str(),
+                               error) ||
+        !meshPrograms[1].Build(es, (flat + kMeshVertex).c_str(), (flat + kColorFragment).c_str(), error) ||
+        !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) || !BuildUiPrograms(error))
         return false;
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
     gl.GenBuffers(kMeshKinds, indexBuffers.data());
     gl.GenBuffers(1, &instanceBuffer);
     for (int k = 0; k < kMeshKinds; ++k) {
-        const auto primitive = static_cast<MeshShape>(k / 2);
-        const Mesh mesh = BuildPrimitive(primitive, k % 2 ? kCoarseSegments : kFineSegments);
+        const auto primitive = static_cast<MeshShape>(k / kDetailLevels);
+        const Mesh mesh = BuildPrimitive(primitive, kLevelSegments[k % kDetailLevels]);
         indexCounts[k] = static_cast<GLsizei>(mesh.indices.size());
-        boundingRadii[k / 2] = BoundingRadius(primitive);
+        boundingRadii[k / kDetailLevels] = BoundingRadius(primitive);
         gl.BindVertexArray(meshVaos[k]);
         gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[k]);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -370,17 +375,33 @@ bool Renderer::State::Build(std::string& error) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    meshProgram.Use();
     uiPrograms[static_cast<int>(UiKind::Glyph)].Use();
     gl.Uniform1i(uiPrograms[static_cast<int>(UiKind::Glyph)].Uniform("uFont"), 0);
-    const ShaderProgram& pictures = uiPrograms[static_cast<int>(UiKind::Picture)];
-    pictures.Use();
-    gl.Uniform1i(pictures.Uniform("uPictures"), 1);
-    gl.Uniform1f(pictures.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
+    for (const UiKind kind : {UiKind::Picture, UiKind::CutPicture}) {
+        const ShaderProgram& pictures = uiPrograms[static_cast<int>(kind)];
+        pictures.Use();
+        gl.Uniform1i(pictures.Uniform("uPictures"), 1);
+        gl.Uniform1f(pictures.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
+    }
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
         return false;
     }
+    return true;
+}
+
+bool Renderer::State::BuildUiPrograms(std::string& error) {
+    const std::string cut = "#define CUT\n";
+    const std::string sources[kUiKinds] = {
+        kUiInputs + std::string(kCoverage) + kShapeFragment,
+        kUiInputs + cut + kCoverage + kShapeFragment,
+        kUiInputs + std::string(kGlyphFragment),
+        kUiInputs + std::string(kCoverage) + kPictureFragment,
+        kUiInputs + cut + kCoverage + kPictureFragment,
+    };
+    for (int k = 0; k < kUiKinds; ++k)
+        if (!uiPrograms[k].Build(es, kUiVertex, sources[k].c_str(), error))
+            return false;
     return true;
 }
 
@@ -440,7 +461,6 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
     const Vec3 forward = list.camera.rotation * kForward;
     // Pixels per unit of size at unit distance, to tell what is seen small.
     const float focal = size.y / (2 * std::tan(glm::radians(list.camera.fieldOfView) / 2));
-    constexpr float kCoarseBelowPixels = 20;  // radius on screen
 
     for (auto& bucket : s.opaque)
         bucket.clear();
@@ -471,8 +491,16 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
             continue;
         }
         const float depth = glm::dot(centre - eye, forward);
-        const bool small = radius * focal < kCoarseBelowPixels * std::max(depth, list.camera.nearClip);
-        const int kind = 2 * static_cast<int>(item.primitive) + (small ? 1 : 0);
+        // Segments go round the horizontal axes, so the radius about the vertical one picks them: a
+        // tall thin blade is seen small however tall it stands.
+        const float around =
+            0.5f * std::max(glm::length(Vec3(item.world[0])), glm::length(Vec3(item.world[2])));
+        const float pixels = around * focal / std::max(depth, list.camera.nearClip);
+        int level = 0;
+        const bool rounded = item.primitive != MeshShape::Box && item.primitive != MeshShape::Plane;
+        while (rounded && level < kDetailLevels - 1 && pixels < kLevelBelowPixels[level])
+            ++level;
+        const int kind = kDetailLevels * static_cast<int>(item.primitive) + level;
         if (item.color.a >= 1)
             s.opaque[kind].push_back({depth, kind, &item});
         else
@@ -502,11 +530,13 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
                   s.instances.data(), GL_STREAM_DRAW);
 
     const Vec3 toSun = -glm::normalize(list.light.sunDirection);
-    s.meshProgram.Use();
-    gl.UniformMatrix4fv(s.meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-    gl.Uniform3fv(s.meshProgram.Uniform("uToSun"), 1, &toSun[0]);
-    gl.Uniform3fv(s.meshProgram.Uniform("uSun"), 1, &list.light.sun.r);
-    gl.Uniform3fv(s.meshProgram.Uniform("uAmbient"), 1, &list.light.ambient.r);
+    for (const ShaderProgram& program : s.meshPrograms) {
+        program.Use();
+        gl.UniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        gl.Uniform3fv(program.Uniform("uToSun"), 1, &toSun[0]);
+        gl.Uniform3fv(program.Uniform("uSun"), 1, &list.light.sun.r);
+        gl.Uniform3fv(program.Uniform("uAmbient"), 1, &list.light.ambient.r);
+    }
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -514,6 +544,8 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
     gl.FrontFace(GL_CW);  // the left-handed view mirrors the meshes' outward winding
     gl.Disable(GL_BLEND);
     auto drawRun = [&](int kind, size_t first, size_t count) {
+        const auto primitive = static_cast<MeshShape>(kind / kDetailLevels);
+        s.meshPrograms[primitive == MeshShape::Box || primitive == MeshShape::Plane ? 1 : 0].Use();
         gl.BindVertexArray(s.meshVaos[kind]);
         s.SetInstanceAttributes(first);
         gl.DrawElementsInstanced(GL_TRIANGLES, s.indexCounts[kind], GL_UNSIGNED_SHORT, nullptr,
@@ -545,7 +577,6 @@ Mat4 DrawWorld(Renderer::State& s, const DrawList& list, Vec2 size, Renderer::St
         gl.Enable(GL_CULL_FACE);
     }
     if (firstTransparent < s.instances.size()) {
-        s.meshProgram.Use();
         size_t run = firstTransparent;
         for (size_t i = firstTransparent + 1; i <= s.instances.size(); ++i) {
             const auto kindOf = [&](size_t at) { return s.transparent[at - firstTransparent].kind; };
@@ -718,9 +749,10 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         const UiVertex b{at(1, -1), {local1.x, local0.y}, color, shape, extra};
         const UiVertex c{at(1, 1), local1, color, shape, extra};
         const UiVertex d{at(-1, 1), {local0.x, local1.y}, color, shape, extra};
+        const bool cut = extra.z > 0 || extra.y > 0.5f;  // a border, or a fill that is not full
         const UiKind kind = shape.w > 1.5f && shape.w < 2.5f ? UiKind::Glyph
-                            : shape.w > 0.5f                 ? UiKind::Picture
-                                                             : UiKind::Shape;
+                            : shape.w > 0.5f                 ? (cut ? UiKind::CutPicture : UiKind::Picture)
+                                                             : (cut ? UiKind::CutShape : UiKind::Shape);
         if (s.uiRuns.empty() || s.uiRuns.back().kind != kind)
             s.uiRuns.push_back({kind, s.uiVertices.size(), 0});
         s.uiRuns.back().count += 6;

@@ -82,7 +82,7 @@ TEST(Portraits, AViewFramesTheModelAloneInItsOwnColours) {
     const Mat4 clip = ViewProjection(view.camera, 1);
     float reach = 0;
     for (const MeshItem& item : view.meshes)
-        for (const MeshVertex& v : BuildPrimitive(item.primitive, kFineSegments).vertices) {
+        for (const MeshVertex& v : BuildPrimitive(item.primitive, kLevelSegments[0]).vertices) {
             const Vec4 p = clip * item.world * Vec4(v.position, 1);
             ASSERT_GT(p.w, 0);
             const Vec3 ndc = Vec3(p) / p.w;

@@ -6,8 +6,11 @@
 #include <functional>
 #include <sstream>
 
+#include "app/Bot.h"
 #include "app/Game.h"
+#include "app/HeadlessRunner.h"
 #include "app/SceneDrawer.h"
+#include "game/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -60,10 +63,11 @@ std::string PathOf(const GameObject& o) {
 
 // The shipped scene in play, headless, on a screen of the given shape.
 struct ShapedGame {
-    explicit ShapedGame(const Shape& shape) {
+    explicit ShapedGame(const Shape& shape, std::optional<CaptureMode> mode = std::nullopt) {
         Options options;
         options.headless = true;
         options.savePath = (dir.path / "save.db").string();
+        options.captureMode = mode;
         game = std::make_unique<Game>(options);
         EXPECT_TRUE(game->Build(error) && game->Begin(error)) << error;
         Input& input = game->GetServices().input;
@@ -249,6 +253,50 @@ TEST(ScreenShapes, TheCaptureButtonCoversNeitherTheCharacterNorTheMonster) {
             << "the button " << Show(pressed) << ", the character " << Show(character);
         EXPECT_FALSE(Overlap(pressed, offered))
             << "the button " << Show(pressed) << ", the monster " << Show(offered);
+    }
+}
+
+// The tutorial's first catch in timing mode, played by the bot: the arrow hovers over the shaking patch
+// until the ring comes up, and while the ring runs it stands nowhere over the dial the player reads.
+TEST(ScreenShapes, TheTutorialArrowStandsOffTheCaptureRing) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        ShapedGame g(shape, CaptureMode::Timing);
+        Scene& scene = g.GetScene();
+        const MainCharacterController& character = *MainCharacterController::instance;
+        const GameObject& pointer = *character.arrow.Get()->Child(names::kArrowPointer);
+        Bot bot;
+        auto step = [&] {
+            bot.Apply(scene.Time() + kFixedStep, g.game->GetServices().input, scene);
+            g.game->Step(kFixedStep);
+        };
+        bool shownBefore = false;
+        for (int frame = 0; frame < 1200 && !character.RingRunning(); ++frame) {
+            shownBefore = pointer.ActiveInHierarchy();
+            step();
+        }
+        ASSERT_TRUE(character.RingRunning());
+        EXPECT_TRUE(shownBefore) << "the arrow hovers over the patch until the ring is up";
+        int ringFrames = 0;
+        for (; character.RingRunning() && ringFrames < 600; ++ringFrames) {
+            const GameObject* monster = character.currentMonster.Get();
+            ASSERT_TRUE(monster);
+            const auto corners = monster->Find("Ring/Dial")->GetBehaviour<RectTransform>()->WorldCorners();
+            const Camera& camera = *Camera::Main(scene);
+            Rect dial{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+            for (const Vec3& corner : corners) {
+                const Vec2 p(camera.WorldToScreenPoint(corner, shape.size));
+                dial.min = glm::min(dial.min, p);
+                dial.max = glm::max(dial.max, p);
+            }
+            if (pointer.ActiveInHierarchy()) {
+                const Rect arrow = OnScreen(scene, pointer, shape.size);
+                EXPECT_FALSE(Overlap(arrow, dial)) << "frame " << ringFrames << " of the ring: the arrow "
+                                                   << Show(arrow) << ", the dial " << Show(dial);
+            }
+            step();
+        }
+        EXPECT_GT(ringFrames, 2);
     }
 }
 

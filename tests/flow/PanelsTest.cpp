@@ -2,10 +2,12 @@
 // with their animations, the shop refreshes its buttons first, and the book hides the badge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "app/Game.h"
+#include "app/SceneDrawer.h"
 #include "economy/CoinNumberController.h"
 #include "economy/Hyperball2Controller.h"
 #include "economy/HyperballController.h"
@@ -233,6 +235,67 @@ TEST(ShippedPanels, EachControlOpensOrClosesItsPanel) {
     EXPECT_FALSE(at("PopUps/Collection/Panel")->ActiveSelf());
     EXPECT_TRUE(at("PopUps/Collection")->ActiveSelf()) << "the book's controller stays live";
     EXPECT_TRUE(game.GetServices().log.Lines().empty());
+}
+
+// On a first launch the hand says "Drag to walk". Over each pop-up (opened by its control, or by the
+// game as the shop and the new kind are) it is not drawn in any frame from the opening to the end of
+// the closing, and then it is back; had the first step hidden it meanwhile, it stays hidden.
+TEST(ShippedPanels, TheHandHintIsNotDrawnWhileAPopUpCoversTheMeadow) {
+    HeadlessGame shipped;
+    ASSERT_TRUE(shipped.ready) << shipped.error;
+    Game& game = shipped.game;
+    Scene& scene = game.GetScene();
+    constexpr Vec2 kScreen{540, 960};
+    game.GetServices().input.SetScreenSize(kScreen);
+    DrawList list;
+    auto hintDrawn = [&] {
+        DrawScene(scene, kScreen, list);
+        return std::any_of(list.texts.begin(), list.texts.end(),
+                           [](const UiText& t) { return t.text == "Drag to walk"; });
+    };
+    auto step = [&] { game.Step(1.0f / 60); };
+    GameManager& manager = *GameManager::instance;
+    step();
+    ASSERT_TRUE(hintDrawn());
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* close;  // the control that closes it
+    };
+    const Case cases[] = {
+        {"the book", [&] { UiSystem::Click(*scene.Find("InGameUI/Book Button")); },
+         "PopUps/Collection/Panel/Close"},
+        {"the shop", [&] { manager.ActivateHyperballPopUp(); }, "PopUps/Ball Shop/Panel/Close"},
+        {"a new kind", [&] { manager.ActivateCreaturePopUp(2); }, "PopUps/New Kind/Panel/Close"},
+        {"the settings", [&] { UiSystem::Click(*scene.Find("InGameUI/Settings Button")); },
+         "PopUps/Settings/Panel/Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        for (int f = 0; f < 60; ++f) {
+            EXPECT_FALSE(hintDrawn()) << "open, frame " << f;
+            step();
+        }
+        UiSystem::Click(*scene.Find(c.close));
+        int closing = 0;
+        for (; !hintDrawn() && closing < 120; ++closing)
+            step();
+        EXPECT_GT(closing, 5) << "hidden while the pop-up shrinks away";
+        EXPECT_TRUE(hintDrawn()) << "back once it has closed";
+    }
+
+    UiSystem::Click(*scene.Find("InGameUI/Book Button"));
+    step();
+    manager.handTutorial.Get()->SetActive(false);  // as the first step hides it
+    UiSystem::Click(*scene.Find("PopUps/Collection/Panel/Close"));
+    for (int f = 0; f < 60; ++f)
+        step();
+    EXPECT_FALSE(scene.Find("PopUps/Collection/Panel")->ActiveSelf());
+    EXPECT_FALSE(hintDrawn());
+    manager.handTutorial.Get()->SetActive(true);
+    EXPECT_TRUE(hintDrawn()) << "drawn as soon as the game shows it again";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // SDL's offscreen driver gives one through EGL; where none can be made the tests are skipped.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <glm/ext/matrix_transform.hpp>
+#include <numbers>
 
 #include <SDL.h>
 
@@ -147,6 +149,35 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsColourInTheMiddleAndTheSkyAtTheCorners)
         for (auto [x, y] : {std::pair{1, 1}, {kWidth - 2, kHeight - 2}, {1, kHeight - 2}})
             EXPECT_TRUE(Near(At(x, y), list.sky)) << "primitive " << k << " at " << x << "," << y;
         EXPECT_EQ(renderer->LastStats().meshesDrawn, 1);
+    }
+}
+
+// Things drawn with fewer segments when seen small still fill the round outline they stand for: a
+// ball and a coin face-on, each about 19 pixels across their radius, cover all but a few hundredths of
+// the circle (the fewest segments that level could use would leave an eighth of it bare).
+TEST_F(RenderTest, SmallRoundThingsStayRound) {
+    const Color white{1, 1, 1, 1};
+    const float radius = 0.7f, distance = 10;
+    const Mat4 faceOn = glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0));
+    const struct {
+        const char* name;
+        MeshItem item;
+    } cases[] = {
+        {"a ball", {MeshShape::Sphere, glm::scale(Mat4(1), Vec3(2 * radius)), white}},
+        {"a coin", {MeshShape::Cylinder, glm::scale(faceOn, Vec3(2 * radius, 0.05f, 2 * radius)), white}},
+    };
+    DrawList list = FacingList();
+    const float focal = size.y / (2 * std::tan(glm::radians(list.camera.fieldOfView) / 2));
+    const float onScreen = focal * radius / std::sqrt(distance * distance - radius * radius);
+    const float circle = std::numbers::pi_v<float> * onScreen * onScreen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.meshes = {c.item};
+        Render(list);
+        const int covered =
+            CountNot(list.sky, kWidth / 2 - 30, kHeight / 2 - 30, kWidth / 2 + 30, kHeight / 2 + 30);
+        EXPECT_GT(covered, 0.94f * circle) << "of a circle of " << circle << " pixels";
+        EXPECT_LT(covered, 1.02f * circle) << "of a circle of " << circle << " pixels";
     }
 }
 
@@ -647,7 +678,7 @@ TEST_F(RenderTest, APictureDrawnWhenFirstShownLooksAsOneDrawnAhead) {
 TEST(Meshes, EveryTriangleIsWoundOutward) {
     // Back faces are culled, so a triangle wound the wrong way is a hole in the model.
     for (int k = 0; k < kPrimitiveCount; ++k) {
-        for (int segments : {kFineSegments, kCoarseSegments}) {
+        for (int segments : kLevelSegments) {
             const Mesh mesh = BuildPrimitive(static_cast<MeshShape>(k), segments);
             ASSERT_EQ(mesh.indices.size() % 3, 0u);
             const float radius = BoundingRadius(static_cast<MeshShape>(k));

@@ -160,6 +160,40 @@ class BrowserTest(unittest.TestCase):
             self.assertEqual(third["state"]["log"], [], "the new save came back whole")
             self.assertEqual(save_file(browser, aside), b"coins=9999\n", "the bad save is kept")
 
+    def test_a_database_of_another_program_is_refused_in_the_desktops_words(self):
+        # Views, triggers, window functions and a common table expression in its schema: SQLite in
+        # the browser must read them all, to find the file is not ours as the desktop does.
+        folder = tempfile.mkdtemp(prefix="mm-foreign-")
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "save.db")
+        with sqlite3.connect(path) as db:
+            db.executescript(
+                "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                "CREATE VIEW ranked AS WITH rich AS (SELECT * FROM settings WHERE value > 100)"
+                " SELECT key, rank() OVER (ORDER BY value) AS place FROM rich;"
+                "CREATE TRIGGER forget AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key = 'x'; END;")
+        db.close()
+        with open(path, "rb") as f:
+            foreign = f.read()
+        desktop = subprocess.run([DESKTOP, "--headless", "--frames", "1", "--save", path],
+                                 capture_output=True, text=True)
+        self.assertEqual(desktop.returncode, 0, desktop.stderr)
+
+        def reason(line):
+            return line.split("unreadable as a save")[1].split(";")[0]
+
+        with chromium.Browser() as browser:
+            self.assertRanToTheEnd(run_page(browser, page(frames=1)), 1)
+            browser.evaluate("FS.writeFile('/save/save.db', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)));"
+                             "new Promise((done) => FS.syncfs(false, done))" % base64.b64encode(foreign).decode())
+            result = run_page(browser)
+            self.assertRanToTheEnd(result, 1)
+            warnings = [line["text"] for line in result["state"]["log"] if line["level"] == "warning"]
+            self.assertEqual(len(warnings), 1, warnings)
+            self.assertEqual(reason(warnings[0]), reason(desktop.stderr))
+            aside = warnings[0].split("moved it to /save/")[1].split(" ")[0]
+            self.assertEqual(save_file(browser, aside), foreign)
+
     def test_a_finger_or_the_mouse_steers(self):
         def finger(browser):
             # The first finger down makes the joystick; a second one is not the thumb.
