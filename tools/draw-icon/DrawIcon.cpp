@@ -50,7 +50,7 @@ void DrawModel(const DrawList& view, Picture& picture, Vec2 corner, float side) 
     for (const MeshItem& item : view.meshes) {
         auto [mesh, added] = meshes.try_emplace(item.primitive);
         if (added)
-            mesh->second = BuildPrimitive(item.primitive, kFineSegments);
+            mesh->second = BuildPrimitive(item.primitive, kLevelSegments[0]);
         const Mat4 toClip = viewProjection * item.world;
         const glm::mat3 toWorldNormal = glm::transpose(glm::inverse(glm::mat3(item.world)));
         std::vector<Vec3> screen;  // x, y in pixels, z in [-1, 1]
