@@ -160,6 +160,31 @@ class BrowserTest(unittest.TestCase):
             self.assertEqual(third["state"]["log"], [], "the new save came back whole")
             self.assertEqual(save_file(browser, aside), b"coins=9999\n", "the bad save is kept")
 
+    def test_a_save_read_before_the_game_is_ready_comes_back_whole(self):
+        # The page reads the save while the wasm compiles; here the save always wins that race.
+        hold = """
+            const instantiate = WebAssembly.instantiate;
+            WebAssembly.instantiate = (...what) => new Promise((go) => {
+                const read = () => performance.getEntriesByName('save read').length > 0;
+                const start = () => go(instantiate.apply(WebAssembly, what));
+                if (read()) return start();
+                new PerformanceObserver((marks, observer) => {
+                    if (!read()) return;
+                    observer.disconnect();
+                    window.heldForTheSave = true;
+                    start();
+                }).observe({ type: 'mark' });
+            });"""
+        with chromium.Browser() as browser:
+            first = run_page(browser, page(frames=30))
+            self.assertRanToTheEnd(first, 30)
+            browser.run_before_each_page(hold)
+            second = run_page(browser)
+            self.assertTrue(browser.evaluate("window.heldForTheSave === true"), "the save was read first")
+            self.assertRanToTheEnd(second, 30)
+            self.assertEqual(second["state"]["log"], [], "the save came back whole")
+            self.assertEqual(settings_of(save_file(browser, "save.db")), second["state"]["store"])
+
     def test_a_database_of_another_program_is_refused_in_the_desktops_words(self):
         # Views, triggers, window functions and a common table expression in its schema: SQLite in
         # the browser must read them all, to find the file is not ours as the desktop does.

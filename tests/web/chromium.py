@@ -159,6 +159,10 @@ class Browser:
         self.command("Page.reload")
         self.wait_for_event("Page.loadEventFired")
 
+    def run_before_each_page(self, source):
+        """Runs a script in the tab in use before each page it loads from now on runs its own."""
+        self.command("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page, a promise's once it settles."""
         result = self.command("Runtime.evaluate", expression=expression, awaitPromise=True,
