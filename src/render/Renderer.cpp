@@ -8,6 +8,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "render/DriverAllocations.h"
 #include "render/Font.h"
 #include "render/GlApi.h"
@@ -417,6 +421,12 @@ void Renderer::State::SetInstanceAttributes(size_t first) const {
 
 std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& error) {
     const DriverAllocations driver;  // the shader compiler's caches
+#if defined(__GLIBC__)
+    // A software GL driver takes about a megabyte of scratch from the heap for every frame and
+    // frees it after; handed back to the system each time, its pages are faulted in and zeroed
+    // again on the next frame. Kept in reserve at the heap's top, they stay mapped.
+    mallopt(M_TOP_PAD, 4 << 20);
+#endif
     auto state = std::make_unique<State>(window);
     if (!state->Build(error))
         return nullptr;
