@@ -291,12 +291,20 @@ struct Renderer::State {
     std::vector<Seen> transparent;
     std::vector<Instance> instances;
     std::vector<Blob> blobs;
-    std::vector<UiVertex> uiVertices;
+    std::vector<UiVertex> uiItems;     // each UI item's vertices, in list order
+    std::vector<UiVertex> uiVertices;  // the same, run after run, as drawn
     struct UiRun {
         UiKind kind;
-        size_t first, count;  // vertices
+        Vec4 bounds;                                   // of its items: min x, min y, max x, max y
+        std::vector<Vec4> boxes;                       // its items', likewise
+        std::vector<std::pair<size_t, size_t>> spans;  // its items' first vertex and count in uiItems
+        size_t first = 0, count = 0;                   // in uiVertices
     };
-    std::vector<UiRun> uiRuns;  // in drawing order, each run one draw
+    // In drawing order, each run one draw; the first uiRunCount are this frame's, the rest are kept
+    // for their storage.
+    std::vector<UiRun> uiRuns;
+    size_t uiRunCount = 0;
+    void PlaceUi(UiKind kind, size_t first, size_t count);
     std::vector<Font::Quad> glyphQuads;
 };
 
@@ -407,6 +415,43 @@ bool Renderer::State::BuildUiPrograms(std::string& error) {
         if (!uiPrograms[k].Build(es, kUiVertex, sources[k].c_str(), error))
             return false;
     return true;
+}
+
+// An item joins the earliest run of its program that no item drawn after that run overlaps, so
+// wherever items overlap they are still drawn in list order: the same picture in fewer draws.
+void Renderer::State::PlaceUi(UiKind kind, size_t first, size_t count) {
+    Vec4 box(uiItems[first].position.x, uiItems[first].position.y, uiItems[first].position.x,
+             uiItems[first].position.y);
+    for (size_t i = first + 1; i < first + count; ++i) {
+        const Vec2 p(uiItems[i].position);
+        box = Vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
+    }
+    const auto overlap = [](const Vec4& a, const Vec4& b) {
+        return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
+    };
+    size_t join = uiRunCount;
+    for (size_t r = uiRunCount; r-- > 0;) {
+        const UiRun& run = uiRuns[r];
+        if (run.kind == kind)
+            join = r;
+        if (overlap(run.bounds, box) &&
+            std::any_of(run.boxes.begin(), run.boxes.end(), [&](const Vec4& b) { return overlap(b, box); }))
+            break;
+    }
+    if (join == uiRunCount) {
+        if (uiRunCount == uiRuns.size())
+            uiRuns.emplace_back();
+        UiRun& run = uiRuns[uiRunCount++];
+        run.kind = kind;
+        run.bounds = box;
+        run.boxes.clear();
+        run.spans.clear();
+    }
+    UiRun& run = uiRuns[join];
+    run.bounds = Vec4(std::min(run.bounds.x, box.x), std::min(run.bounds.y, box.y),
+                      std::max(run.bounds.z, box.z), std::max(run.bounds.w, box.w));
+    run.boxes.push_back(box);
+    run.spans.emplace_back(first, count);
 }
 
 void Renderer::State::SetInstanceAttributes(size_t first) const {
@@ -747,8 +792,8 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
     const Mat4 viewProjection = DrawWorld(s, list, size, stats);
 
     // [SECTION] UI: shapes and text
-    s.uiVertices.clear();
-    s.uiRuns.clear();
+    s.uiItems.clear();
+    s.uiRunCount = 0;
     // A quad about `centre` along the axes `right` and its quarter turn, `half` of it each way, its
     // local coordinates running from local0 to local1 across it.
     auto quad = [&](Vec2 centre, Vec2 right, Vec2 half, float depth, Vec2 local0, Vec2 local1, Color color,
@@ -763,11 +808,10 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
         const UiKind kind = shape.w > 1.5f && shape.w < 2.5f ? UiKind::Glyph
                             : shape.w > 0.5f                 ? (cut ? UiKind::CutPicture : UiKind::Picture)
                                                              : (cut ? UiKind::CutShape : UiKind::Shape);
-        if (s.uiRuns.empty() || s.uiRuns.back().kind != kind)
-            s.uiRuns.push_back({kind, s.uiVertices.size(), 0});
-        s.uiRuns.back().count += 6;
+        const size_t first = s.uiItems.size();
         for (const UiVertex& v : {a, b, c, a, c, d})
-            s.uiVertices.push_back(v);
+            s.uiItems.push_back(v);
+        s.PlaceUi(kind, first, 6);
         ++stats.uiQuads;
     };
     // Where a world-space item's anchor lands on screen and its depth there, a little toward the eye
@@ -823,6 +867,15 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             }
         }
     }
+    s.uiVertices.clear();
+    for (size_t r = 0; r < s.uiRunCount; ++r) {
+        State::UiRun& run = s.uiRuns[r];
+        run.first = s.uiVertices.size();
+        for (const auto& [first, count] : run.spans)
+            s.uiVertices.insert(s.uiVertices.end(), s.uiItems.begin() + static_cast<std::ptrdiff_t>(first),
+                                s.uiItems.begin() + static_cast<std::ptrdiff_t>(first + count));
+        run.count = s.uiVertices.size() - run.first;
+    }
     if (!s.uiVertices.empty()) {
         // Depth tested, never written: world signs hide behind the world, screen UI lies on top.
         gl.Enable(GL_DEPTH_TEST);
@@ -842,7 +895,8 @@ void Renderer::Draw(const DrawList& list, Vec2 size) {
             program.Use();
             gl.Uniform2f(program.Uniform("uScreen"), size.x, size.y);
         }
-        for (const State::UiRun& run : s.uiRuns) {
+        for (size_t r = 0; r < s.uiRunCount; ++r) {
+            const State::UiRun& run = s.uiRuns[r];
             s.uiPrograms[static_cast<int>(run.kind)].Use();
             gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
             ++stats.drawCalls;

@@ -293,6 +293,32 @@ TEST_F(RenderTest, UiIsDrawnInListOrderWithAlpha) {
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0, 0.5f, 1}, 4));
 }
 
+TEST_F(RenderTest, UiOfOneKindSharesADrawWhereNothingBetweenOverlapsIt) {
+    // Text over a red square, a blue square over the text's right half; then, clear of all of
+    // them, a second text and a green square, which join the draws of their kinds before.
+    DrawList list = FacingList();
+    list.sky = {1, 1, 1, 1};
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    const Vec2 left(60, 240);
+    list.Add(Rect(left, {80, 80}, Shape::Rect, 0, 0, red));
+    UiText text;
+    text.text = "WW";
+    text.position = left;
+    text.size = 48;
+    text.color = {0, 0, 0, 1};
+    list.Add(text);
+    list.Add(Rect(left + Vec2(20, 0), {40, 80}, Shape::Rect, 0, 0, blue));
+    text.position = {145, 80};
+    list.Add(text);
+    list.Add(Rect({50, 60}, {40, 40}, Shape::Rect, 0, 0, green));
+    Render(list);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 3);  // the squares, the texts, the square over a text
+    EXPECT_GT(CountNot(red, 22, 202, 58, 278), 50) << "the text is drawn over the red square";
+    EXPECT_EQ(CountNot(blue, 62, 202, 98, 278), 0) << "the blue square is drawn over the text";
+    EXPECT_GT(CountNot(list.sky, 100, 40, kWidth, 120), 50) << "the second text is drawn";
+    EXPECT_TRUE(Near(At(50, 60), green));
+}
+
 TEST_F(RenderTest, TextDrawsInsideItsAlignedBoxAndLongerTextIsWider) {
     const Color black{0, 0, 0, 1};
     struct Case {
