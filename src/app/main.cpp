@@ -69,6 +69,21 @@ int main(int argc, char** argv) {
     }
 
     const bool capturing = !options.screenshotPath.empty();
+    // Without a renderer the browser and a screenshot stop (false); a window falls back to headless.
+    const auto withoutRenderer = [&] {
+#ifdef __EMSCRIPTEN__
+        std::cerr << "cannot draw in this browser: " << error << '\n';
+        return false;
+#endif
+        if (capturing) {
+            std::cerr << "cannot take a screenshot: " << error << '\n';
+            return false;
+        }
+        std::cerr << "No window (" << error << "), so the game runs headless.\n";
+        renderer.reset();
+        window.reset();
+        return true;
+    };
     if (!options.headless) {
         // A screenshot needs no screen: SDL's offscreen driver draws through EGL alone.
         if (capturing && !HasDisplay())
@@ -78,24 +93,12 @@ int main(int argc, char** argv) {
                                    options.multisampling ? 4 : 0},
                                   error);
             if (window)
-                renderer = Renderer::Create(*window, error);
+                renderer = Renderer::Start(*window);
         } else {
             error = "no display here";
         }
-#ifdef __EMSCRIPTEN__
-        if (!renderer) {
-            std::cerr << "cannot draw in this browser: " << error << '\n';
+        if (!renderer && !withoutRenderer())
             return 1;
-        }
-#endif
-        if (!renderer && capturing) {
-            std::cerr << "cannot take a screenshot: " << error << '\n';
-            return 1;
-        }
-        if (!renderer) {
-            std::cerr << "No window (" << error << "), so the game runs headless.\n";
-            window.reset();
-        }
     }
 
     InstallStopSignals();
@@ -103,6 +106,9 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return game.SaveInUse() ? kExitSaveInUse : 2;
     }
+    // The shaders were built by the driver while the save opened.
+    if (renderer && !renderer->Ready(error) && !withoutRenderer())
+        return 1;
     if (script && game.Recorder())
         script->onButton = [&game](const std::string& path) { game.Recorder()->Button(path); };
     if (options.bot)

@@ -14,10 +14,10 @@
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
-#include "platform/detail/PhysicsProxy.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/detail/PhysicsProxy.h"
 
 namespace mm {
 
@@ -106,6 +106,16 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, Vec3 scale)
         }
     }
     return nullptr;
+}
+
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, some 4 MB
+// written through as the world is made; the meadow's busiest moments keep under 20 manifolds and 40
+// pairs, and past its pool Bullet takes from the heap.
+btDefaultCollisionConstructionInfo PoolsForTheMeadow() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
 }
 
 // The dispatcher with room to look at a pair's contact points without allocating each step.
@@ -247,7 +257,7 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     Filter filter;
     btGhostPairCallback ghostPairs;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolsForTheMeadow()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -67,6 +67,7 @@ namespace mm {
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
     X(PFNGLPIXELSTOREIPROC, PixelStorei) \
     X(PFNGLREADPIXELSPROC, ReadPixels) \
+    X(PFNGLFLUSHPROC, Flush) \
     X(PFNGLFINISHPROC, Finish) \
     X(PFNGLFENCESYNCPROC, FenceSync) \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync) \

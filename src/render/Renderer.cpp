@@ -252,8 +252,9 @@ struct Renderer::State {
         gl.DeleteRenderbuffers(1, &pictureDepth);
     }
 
-    bool Build(std::string& error);
-    bool BuildUiPrograms(std::string& error);
+    void Build();
+    void StartUiPrograms();
+    bool Ready(std::string& error);
     void SetInstanceAttributes(size_t first) const;
 
     const GlApi& gl;
@@ -308,13 +309,12 @@ struct Renderer::State {
     std::vector<Font::Quad> glyphQuads;
 };
 
-bool Renderer::State::Build(std::string& error) {
+void Renderer::State::Build() {
     const std::string smooth = "#define SHADING\n", flat = "#define SHADING flat\n";
-    if (!meshPrograms[0].Build(es, (smooth + kMeshVertex).c_str(), (smooth + kColorFragment).c_str(),
-                               error) ||
-        !meshPrograms[1].Build(es, (flat + kMeshVertex).c_str(), (flat + kColorFragment).c_str(), error) ||
-        !shadowProgram.Build(es, kShadowVertex, kShadowFragment, error) || !BuildUiPrograms(error))
-        return false;
+    meshPrograms[0].Start(es, (smooth + kMeshVertex).c_str(), (smooth + kColorFragment).c_str());
+    meshPrograms[1].Start(es, (flat + kMeshVertex).c_str(), (flat + kColorFragment).c_str());
+    shadowProgram.Start(es, kShadowVertex, kShadowFragment);
+    StartUiPrograms();
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
     gl.GenBuffers(kMeshKinds, indexBuffers.data());
@@ -386,7 +386,16 @@ bool Renderer::State::Build(std::string& error) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.Flush();  // the programs build in the driver meanwhile
+}
 
+bool Renderer::State::Ready(std::string& error) {
+    for (ShaderProgram* program : {&meshPrograms[0], &meshPrograms[1], &shadowProgram})
+        if (!program->Check(error))
+            return false;
+    for (ShaderProgram& program : uiPrograms)
+        if (!program.Check(error))
+            return false;
     uiPrograms[static_cast<int>(UiKind::Glyph)].Use();
     gl.Uniform1i(uiPrograms[static_cast<int>(UiKind::Glyph)].Uniform("uFont"), 0);
     for (const UiKind kind : {UiKind::Picture, UiKind::CutPicture}) {
@@ -402,7 +411,7 @@ bool Renderer::State::Build(std::string& error) {
     return true;
 }
 
-bool Renderer::State::BuildUiPrograms(std::string& error) {
+void Renderer::State::StartUiPrograms() {
     const std::string cut = "#define CUT\n";
     const std::string sources[kUiKinds] = {
         kUiInputs + std::string(kCoverage) + kShapeFragment,
@@ -412,9 +421,7 @@ bool Renderer::State::BuildUiPrograms(std::string& error) {
         kUiInputs + cut + kCoverage + kPictureFragment,
     };
     for (int k = 0; k < kUiKinds; ++k)
-        if (!uiPrograms[k].Build(es, kUiVertex, sources[k].c_str(), error))
-            return false;
-    return true;
+        uiPrograms[k].Start(es, kUiVertex, sources[k].c_str());
 }
 
 // An item joins the earliest run of its program that no item drawn after that run overlaps, so
@@ -465,6 +472,13 @@ void Renderer::State::SetInstanceAttributes(size_t first) const {
 }
 
 std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& error) {
+    auto renderer = Start(window);
+    if (!renderer->Ready(error))
+        return nullptr;
+    return renderer;
+}
+
+std::unique_ptr<Renderer> Renderer::Start(const Window& window) {
     const DriverAllocations driver;  // the shader compiler's caches
 #if defined(__GLIBC__)
     // A software GL driver takes about a megabyte of scratch from the heap for every frame and
@@ -473,9 +487,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Window& window, std::string& er
     mallopt(M_TOP_PAD, 4 << 20);
 #endif
     auto state = std::make_unique<State>(window);
-    if (!state->Build(error))
-        return nullptr;
+    state->Build();
     return std::make_unique<Renderer>(std::move(state));
+}
+
+bool Renderer::Ready(std::string& error) {
+    const DriverAllocations driver;
+    return state->Ready(error);
 }
 
 Renderer::Renderer(std::unique_ptr<State> s) : state(std::move(s)) {}

@@ -17,6 +17,11 @@ class Renderer {
 public:
     // Nullptr with `error` set when a shader does not build.
     static std::unique_ptr<Renderer> Create(const Window& window, std::string& error);
+    // Create in two steps, so the game can do other work while the driver builds the shaders:
+    // Start asks for them, Ready waits and checks them (false with `error` set when one does not
+    // build). Nothing is drawn before Ready.
+    static std::unique_ptr<Renderer> Start(const Window& window);
+    bool Ready(std::string& error);
     ~Renderer();
 
     // Into the default framebuffer, of `size` pixels.

@@ -4,46 +4,54 @@ namespace mm {
 
 namespace {
 
-GLuint Compile(const GlApi& gl, GLenum kind, bool es, const char* source, std::string& error) {
+GLuint Compile(const GlApi& gl, GLenum kind, bool es, const char* source) {
     const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const char* parts[] = {header, source};
     GLuint shader = gl.CreateShader(kind);
     gl.ShaderSource(shader, 2, parts, nullptr);
     gl.CompileShader(shader);
-    GLint ok = 0;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        gl.DeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
 }  // namespace
 
 ShaderProgram::~ShaderProgram() {
+    DeleteShaders();
     if (program)
         gl->DeleteProgram(program);
 }
 
-bool ShaderProgram::Build(bool es, const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(*gl, GL_VERTEX_SHADER, es, vertex, error);
-    if (!vs)
-        return false;
-    const GLuint fs = Compile(*gl, GL_FRAGMENT_SHADER, es, fragment, error);
-    if (!fs) {
-        gl->DeleteShader(vs);
-        return false;
-    }
+void ShaderProgram::DeleteShaders() {
+    for (GLuint* shader : {&vertexShader, &fragmentShader})
+        if (*shader) {
+            gl->DeleteShader(*shader);
+            *shader = 0;
+        }
+}
+
+void ShaderProgram::Start(bool es, const char* vertex, const char* fragment) {
+    vertexShader = Compile(*gl, GL_VERTEX_SHADER, es, vertex);
+    fragmentShader = Compile(*gl, GL_FRAGMENT_SHADER, es, fragment);
     program = gl->CreateProgram();
-    gl->AttachShader(program, vs);
-    gl->AttachShader(program, fs);
+    gl->AttachShader(program, vertexShader);
+    gl->AttachShader(program, fragmentShader);
     gl->LinkProgram(program);
-    gl->DeleteShader(vs);
-    gl->DeleteShader(fs);
+}
+
+bool ShaderProgram::Check(std::string& error) {
+    for (const auto& [shader, kind] :
+         {std::pair{vertexShader, "vertex"}, std::pair{fragmentShader, "fragment"}}) {
+        GLint ok = 0;
+        gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl->GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            error = std::string(kind) + " shader: " + log;
+            DeleteShaders();
+            return false;
+        }
+    }
+    DeleteShaders();
     GLint ok = 0;
     gl->GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
