@@ -427,12 +427,17 @@ void Renderer::State::StartUiPrograms() {
 // An item joins the earliest run of its program that no item drawn after that run overlaps, so
 // wherever items overlap they are still drawn in list order: the same picture in fewer draws.
 void Renderer::State::PlaceUi(UiKind kind, size_t first, size_t count) {
-    Vec4 box(uiItems[first].position.x, uiItems[first].position.y, uiItems[first].position.x,
-             uiItems[first].position.y);
-    for (size_t i = first + 1; i < first + count; ++i) {
-        const Vec2 p(uiItems[i].position);
-        box = Vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
-    }
+    // Boxes as min x, min y, max x, max y.
+    const auto at = [&](size_t i) {
+        const Vec3& p = uiItems[i].position;
+        return Vec4(p.x, p.y, p.x, p.y);
+    };
+    const auto grow = [](const Vec4& a, const Vec4& b) {
+        return Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w));
+    };
+    Vec4 box = at(first);
+    for (size_t i = first + 1; i < first + count; ++i)
+        box = grow(box, at(i));
     const auto overlap = [](const Vec4& a, const Vec4& b) {
         return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
     };
@@ -455,8 +460,7 @@ void Renderer::State::PlaceUi(UiKind kind, size_t first, size_t count) {
         run.spans.clear();
     }
     UiRun& run = uiRuns[join];
-    run.bounds = Vec4(std::min(run.bounds.x, box.x), std::min(run.bounds.y, box.y),
-                      std::max(run.bounds.z, box.z), std::max(run.bounds.w, box.w));
+    run.bounds = grow(run.bounds, box);
     run.boxes.push_back(box);
     run.spans.emplace_back(first, count);
 }

@@ -166,12 +166,14 @@ class BrowserTest(unittest.TestCase):
             const instantiate = WebAssembly.instantiate;
             WebAssembly.instantiate = (...what) => new Promise((go) => {
                 const read = () => performance.getEntriesByName('save read').length > 0;
-                const start = () => go(instantiate.apply(WebAssembly, what));
+                const start = () => {
+                    window.instantiatedAfterTheSave = true;
+                    go(instantiate.apply(WebAssembly, what));
+                };
                 if (read()) return start();
                 new PerformanceObserver((marks, observer) => {
                     if (!read()) return;
                     observer.disconnect();
-                    window.heldForTheSave = true;
                     start();
                 }).observe({ type: 'mark' });
             });"""
@@ -180,7 +182,8 @@ class BrowserTest(unittest.TestCase):
             self.assertRanToTheEnd(first, 30)
             browser.run_before_each_page(hold)
             second = run_page(browser)
-            self.assertTrue(browser.evaluate("window.heldForTheSave === true"), "the save was read first")
+            self.assertTrue(browser.evaluate("window.instantiatedAfterTheSave === true"),
+                            "the save was read before the wasm was made the running game")
             self.assertRanToTheEnd(second, 30)
             self.assertEqual(second["state"]["log"], [], "the save came back whole")
             self.assertEqual(settings_of(save_file(browser, "save.db")), second["state"]["store"])
@@ -438,7 +441,7 @@ class BrowserTest(unittest.TestCase):
         catch = "2.2 stick %r %r\n%r stick off\n%r button InGameUI/Buttons/Capture\n" % (
             dx / length, dz / length, 2.2 + walk, 3.4 + walk)
         with chromium.Browser() as browser:
-            browser.command("Page.addScriptToEvaluateOnNewDocument", source=VIBRATIONS)
+            browser.run_before_each_page(VIBRATIONS)
             browser.open(page(frames=900, seed=5, script=catch))
             wait_for_first_frame(browser)
             # Browsers hold a page's audio until the player first touches it.
@@ -469,7 +472,7 @@ class BrowserTest(unittest.TestCase):
 
         # Vibration off on the settings panel, and the next load keeps it off.
         with chromium.Browser() as browser:
-            browser.command("Page.addScriptToEvaluateOnNewDocument", source=VIBRATIONS)
+            browser.run_before_each_page(VIBRATIONS)
             switched = run_page(browser, page(frames=150, script="0.5 button InGameUI/Settings Button\n"
                                               "1 button PopUps/Settings/Panel/Vibration/Switch\n"
                                               "1.5 button PopUps/Settings/Panel/Close\n"))
