@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -176,6 +177,35 @@ void main() {
 }
 )";
 
+// A baked picture's smaller levels, each pixel the mean of the four it covers rounded as bytes
+// ((a + b + c + d + 2) / 4). In a browser the GL runs in another process, where a read-back would
+// wait for everything asked of it so far: there the GPU draws each level from the one above. In the
+// game's own process a software driver would compile a shader for it: there they are made on the CPU
+// from a read-back.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHalveOnGpu = true;
+#else
+constexpr bool kHalveOnGpu = false;
+#endif
+
+// The GPU's: one triangle over the viewport, whatever the driver's filtering.
+constexpr const char* kHalfVertex = R"(
+void main() { gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0.0, 1.0); }
+)";
+
+constexpr const char* kHalfFragment = R"(
+uniform sampler2D uPictures;
+uniform vec3 uFrom;  // the level above: the corner to halve there, and the level
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(uFrom.xy) + 2 * ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 4; ++i)
+        sum += floor(texelFetch(uPictures, at + ivec2(i & 1, i >> 1), int(uFrom.z)) * 255.0 + 0.5);
+    fragColor = floor((sum + 2.0) / 4.0) / 255.0;
+}
+)";
+
 // Which of the UI programs draws a quad: a software rasteriser runs every branch for every pixel,
 // so shapes and pictures without a border or a partial fill skip that work.
 enum class UiKind { Shape, CutShape, Glyph, Picture, CutPicture };
@@ -237,31 +267,39 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& pixels, int side) {
 
 struct Renderer::State {
     explicit State(const Window& w)
-        : gl(w.Gl()), es(w.IsEs()), meshPrograms{gl, gl}, shadowProgram(gl), uiPrograms{gl, gl, gl, gl, gl} {}
+        : gl(w.Gl()),
+          es(w.IsEs()),
+          meshPrograms{gl, gl},
+          shadowProgram(gl),
+          uiPrograms{gl, gl, gl, gl, gl},
+          halfProgram(gl) {}
     ~State() {
         gl.DeleteVertexArrays(kMeshKinds, meshVaos.data());
         gl.DeleteVertexArrays(1, &shadowVao);
         gl.DeleteVertexArrays(1, &uiVao);
+        gl.DeleteVertexArrays(1, &halfVao);
         gl.DeleteBuffers(kMeshKinds, vertexBuffers.data());
         gl.DeleteBuffers(kMeshKinds, indexBuffers.data());
         for (GLuint b : {instanceBuffer, quadBuffer, blobBuffer, uiBuffer})
             gl.DeleteBuffers(1, &b);
         gl.DeleteTextures(1, &fontTexture);
         gl.DeleteTextures(1, &pictureTexture);
-        gl.DeleteFramebuffers(1, &pictureFrame);
-        gl.DeleteRenderbuffers(1, &pictureDepth);
+        DeletePictureTools();
     }
 
     void Build();
     void StartUiPrograms();
     bool Ready(std::string& error);
     void SetInstanceAttributes(size_t first) const;
+    void DeletePictureTools();
 
     const GlApi& gl;
     bool es;
     std::array<ShaderProgram, 2> meshPrograms;  // smooth, flat
     ShaderProgram shadowProgram;
     std::array<ShaderProgram, kUiKinds> uiPrograms;
+    ShaderProgram halfProgram;  // a picture's smaller levels
+    GLint halfFrom = -1;        // its corner and level to halve
     // Each primitive at each level of detail, kind = primitive * kDetailLevels + level.
     static constexpr int kMeshKinds = kDetailLevels * kPrimitiveCount;
     std::array<GLuint, kMeshKinds> meshVaos{}, vertexBuffers{}, indexBuffers{};
@@ -271,12 +309,15 @@ struct Renderer::State {
     GLuint shadowVao = 0, quadBuffer = 0, blobBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint fontTexture = 0;
-    GLuint pictureTexture = 0;                  // made when pictures are set
-    GLuint pictureFrame = 0, pictureDepth = 0;  // while some are left to draw
+    GLuint pictureTexture = 0;  // made when pictures are set
+    // While some are left to draw: where they are drawn, and where each smaller level is drawn
+    // before it is copied into its place.
+    GLuint pictureFrame = 0, pictureDepth = 0;
+    GLuint halfFrame = 0, halfTexture = 0, halfVao = 0;
     int pictureCount = 0;
     std::vector<DrawList> pictureViews;
     std::vector<bool> pictureDrawn;
-    // The smallest levels mix the pictures: their source, one pixel a picture, is kept.
+    // On the CPU the smallest levels mix the pictures: their source, one pixel a picture, is kept.
     std::vector<uint8_t> pictureDots =
         std::vector<uint8_t>(Renderer::kPictureColumns * Renderer::kPictureColumns * 4);
     std::string pictureProblem;  // to be said once
@@ -315,6 +356,10 @@ void Renderer::State::Build() {
     meshPrograms[1].Start(es, (flat + kMeshVertex).c_str(), (flat + kColorFragment).c_str());
     shadowProgram.Start(es, kShadowVertex, kShadowFragment);
     StartUiPrograms();
+    if (kHalveOnGpu) {
+        halfProgram.Start(es, kHalfVertex, kHalfFragment);
+        gl.GenVertexArrays(1, &halfVao);  // its triangle needs no vertices
+    }
     gl.GenVertexArrays(kMeshKinds, meshVaos.data());
     gl.GenBuffers(kMeshKinds, vertexBuffers.data());
     gl.GenBuffers(kMeshKinds, indexBuffers.data());
@@ -393,6 +438,8 @@ bool Renderer::State::Ready(std::string& error) {
     for (ShaderProgram* program : {&meshPrograms[0], &meshPrograms[1], &shadowProgram})
         if (!program->Check(error))
             return false;
+    if (kHalveOnGpu && !halfProgram.Check(error))
+        return false;
     for (ShaderProgram& program : uiPrograms)
         if (!program.Check(error))
             return false;
@@ -403,6 +450,11 @@ bool Renderer::State::Ready(std::string& error) {
         pictures.Use();
         gl.Uniform1i(pictures.Uniform("uPictures"), 1);
         gl.Uniform1f(pictures.Uniform("uPictureColumns"), static_cast<float>(Renderer::kPictureColumns));
+    }
+    if (kHalveOnGpu) {
+        halfProgram.Use();
+        gl.Uniform1i(halfProgram.Uniform("uPictures"), 0);
+        halfFrom = halfProgram.Uniform("uFrom");
     }
     if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
@@ -463,6 +515,14 @@ void Renderer::State::PlaceUi(UiKind kind, size_t first, size_t count) {
     run.bounds = grow(run.bounds, box);
     run.boxes.push_back(box);
     run.spans.emplace_back(first, count);
+}
+
+void Renderer::State::DeletePictureTools() {
+    gl.DeleteFramebuffers(1, &pictureFrame);
+    gl.DeleteRenderbuffers(1, &pictureDepth);
+    gl.DeleteFramebuffers(1, &halfFrame);
+    gl.DeleteTextures(1, &halfTexture);
+    pictureFrame = pictureDepth = halfFrame = halfTexture = 0;
 }
 
 void Renderer::State::SetInstanceAttributes(size_t first) const {
@@ -678,12 +738,15 @@ bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
         return false;
     }
     const GLsizei side = kPictureSize * kPictureColumns;
+    const auto levels = static_cast<GLint>(std::bit_width(static_cast<unsigned>(side)));  // down to 1 pixel
     GLint screen = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     if (!s.pictureTexture) {
         gl.GenTextures(1, &s.pictureTexture);
         gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (GLint n = 0; n < levels; ++n)
+            gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, side >> n, side >> n, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          nullptr);
         // Shown smaller than baked almost everywhere: the mipmaps smooth their edges.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -697,22 +760,31 @@ bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
         gl.BindRenderbuffer(GL_RENDERBUFFER, s.pictureDepth);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.pictureDepth);
+        gl.GenTextures(1, &s.halfTexture);
+        gl.BindTexture(GL_TEXTURE_2D, s.halfTexture);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureSize / 2, kPictureSize / 2, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.GenFramebuffers(1, &s.halfFrame);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, s.pictureFrame);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, 0);
-    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // Every level see-through until its pictures are drawn into it.
-    if (complete) {
-        gl.Viewport(0, 0, side, side);
-        gl.ClearColor(0, 0, 0, 0);
+    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Every level see-through until its pictures are drawn into it: level 0 here, the smaller ones
+    // (without the depth of level 0's size) through the frame their pixels are drawn in.
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Viewport(0, 0, side, side);
+    if (complete)
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.halfFrame);
+    for (GLint n = 1; complete && n < levels; ++n) {
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.pictureTexture, n);
+        gl.Viewport(0, 0, side >> n, side >> n);
         gl.Clear(GL_COLOR_BUFFER_BIT);
     }
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.halfTexture, 0);
+    complete = complete && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const std::vector<uint8_t> clear(static_cast<size_t>(side / 2) * (side / 2) * 4);
-    for (GLint n = 1, size = side / 2; complete && size >= 1; ++n, size /= 2)
-        gl.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
     if (!complete) {
         error = "the GL driver cannot draw into a picture texture";
         return false;
@@ -730,9 +802,55 @@ bool Renderer::SetPictures(std::vector<DrawList> views, std::string& error) {
 
 namespace {
 
-// Picture `index` into its cell of the atlas, and each smaller level of the cell from a read-back: a
-// software driver makes them on the CPU anyway, and far slower through GL the first time. A cell's
-// levels come from its own pixels alone, down to one pixel; the two smallest mix all the cells.
+// The smaller levels of the picture at (column, row) from the level above, on the GPU. A cell's
+// levels come from its own pixels alone, down to one pixel; the smallest mix all the cells.
+void HalveOnGpu(Renderer::State& s, GLint column, GLint row) {
+    const GlApi& gl = s.gl;
+    constexpr GLint kSize = Renderer::kPictureSize, kSide = kSize * Renderer::kPictureColumns;
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    s.halfProgram.Use();
+    gl.BindVertexArray(s.halfVao);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.halfFrame);
+    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);  // unit 0: the UI's draw leaves it active
+    for (GLint n = 1; kSide >> n >= 1; ++n) {
+        const GLint cell = kSize >> (n - 1);  // a cell's side in the level above
+        const bool own = cell > 1;
+        const GLint side = own ? cell : kSide >> (n - 1);
+        const GLint x = own ? column * cell : 0, y = own ? row * cell : 0;
+        gl.Viewport(0, 0, side / 2, side / 2);
+        const Vec3 above(x, y, n - 1);
+        gl.Uniform3fv(s.halfFrom, 1, &above[0]);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, n, x / 2, y / 2, 0, 0, side / 2, side / 2);
+    }
+}
+
+// The same from a read-back of the picture, on the CPU.
+void HalveOnCpu(Renderer::State& s, GLint column, GLint row) {
+    const GlApi& gl = s.gl;
+    constexpr GLint kSize = Renderer::kPictureSize, kColumns = Renderer::kPictureColumns;
+    std::vector<uint8_t> level(static_cast<size_t>(kSize) * kSize * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(column * kSize, row * kSize, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint n = 1;
+    for (GLint size = kSize; size > 1; ++n, size /= 2) {
+        level = HalfSize(level, size);
+        gl.TexSubImage2D(GL_TEXTURE_2D, n, column * size / 2, row * size / 2, size / 2, size / 2, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.data());
+    }
+    std::copy(level.begin(), level.end(), s.pictureDots.begin() + (row * kColumns + column) * 4);
+    std::vector<uint8_t> dots = s.pictureDots;
+    for (GLint size = kColumns; size > 1; ++n, size /= 2) {
+        dots = HalfSize(dots, size);
+        gl.TexSubImage2D(GL_TEXTURE_2D, n, 0, 0, size / 2, size / 2, GL_RGBA, GL_UNSIGNED_BYTE, dots.data());
+    }
+}
+
+// Picture `index` into its cell of the atlas, and its smaller levels.
 void DrawPicture(Renderer::State& s, size_t index) {
     const GlApi& gl = s.gl;
     constexpr GLint kSize = Renderer::kPictureSize, kColumns = Renderer::kPictureColumns;
@@ -750,25 +868,12 @@ void DrawPicture(Renderer::State& s, size_t index) {
     Renderer::Stats ignored;
     DrawWorld(s, s.pictureViews[index], Vec2(kSize), ignored);
     gl.DepthMask(GL_TRUE);
-    std::vector<uint8_t> level(static_cast<size_t>(kSize) * kSize * 4);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(column * kSize, row * kSize, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    if (kHalveOnGpu)
+        HalveOnGpu(s, column, row);
+    else
+        HalveOnCpu(s, column, row);
     gl.BindVertexArray(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    gl.BindTexture(GL_TEXTURE_2D, s.pictureTexture);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLint n = 1;
-    for (GLint size = kSize; size > 1; ++n, size /= 2) {
-        level = HalfSize(level, size);
-        gl.TexSubImage2D(GL_TEXTURE_2D, n, column * size / 2, row * size / 2, size / 2, size / 2, GL_RGBA,
-                         GL_UNSIGNED_BYTE, level.data());
-    }
-    std::copy(level.begin(), level.end(), s.pictureDots.begin() + (row * kColumns + column) * 4);
-    std::vector<uint8_t> dots = s.pictureDots;
-    for (GLint size = kColumns; size > 1; ++n, size /= 2) {
-        dots = HalfSize(dots, size);
-        gl.TexSubImage2D(GL_TEXTURE_2D, n, 0, 0, size / 2, size / 2, GL_RGBA, GL_UNSIGNED_BYTE, dots.data());
-    }
     s.pictureDrawn[index] = true;
 }
 
@@ -780,9 +885,7 @@ bool Renderer::DrawPictureAhead(std::string& error) {
     const auto next = std::find(s.pictureDrawn.begin(), s.pictureDrawn.end(), false);
     if (next == s.pictureDrawn.end()) {
         // Every one drawn: what they were drawn with can go.
-        s.gl.DeleteFramebuffers(1, &s.pictureFrame);
-        s.gl.DeleteRenderbuffers(1, &s.pictureDepth);
-        s.pictureFrame = s.pictureDepth = 0;
+        s.DeletePictureTools();
         s.pictureViews.clear();
         return false;
     }
