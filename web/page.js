@@ -86,26 +86,21 @@
     for (const type of ['pointerdown', 'touchend', 'keydown'])
         document.addEventListener(type, startAudio, {capture: true});
 
-    // The lock is held for as long as the page lives; where the browser has no Web Locks (an
-    // address that is not a secure context) the page plays as if it were the only one.
-    const holdTheSave = () => new Promise((granted) => {
-        if (!navigator.locks) return granted();
-        const hold = () => {
-            granted();
-            return new Promise(() => {});
-        };
-        navigator.locks.request('monster-meadow save', { ifAvailable: true }, (lock) => {
-            if (lock) return hold();
+    // The lock is held for as long as the page lives; index.html asks whether it is free, and
+    // this waits for it when it is not. Where the browser has no Web Locks (an address that is not
+    // a secure context) the page plays as if it were the only one.
+    const holdTheSave = () => Promise.resolve(window.monsterMeadowLock || true).then((held) => held ||
+        new Promise((granted) => {
             Module['waitingForTheSave'] = true;
             status.textContent = 'Monster Meadow is already open in another tab or window.\n' +
                 'Close it to play here: your progress is kept there.';
-            return navigator.locks.request('monster-meadow save', () => {
+            navigator.locks.request('monster-meadow save', () => {
                 Module['waitingForTheSave'] = false;
                 status.textContent = 'Loading…';
-                return hold();
+                granted();
+                return new Promise(() => {});
             });
-        });
-    });
+        }));
 
     // The save is read from the browser's storage while the wasm compiles: as soon as the script has
     // run, before the wasm is ready; main waits for it.
@@ -113,15 +108,36 @@
         FS.mkdir(saveFolder);
         FS.mount(IDBFS, {}, saveFolder);
         addRunDependency('save folder');
-        holdTheSave().then(() => FS.syncfs(true, (error) => {
-            // Without IndexedDB (some private windows) the game still runs, from a new save.
-            if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
-            performance.mark('save read');  // for the page's load figures
-            removeRunDependency('save folder');
-        }));
+        // The database index.html opened; without it the file system opens one itself, or says why not.
+        holdTheSave().then(() => window.monsterMeadowDatabase).then((database) => {
+            if (database) IDBFS.dbs[saveFolder] = database;
+            FS.syncfs(true, (error) => {
+                // Without IndexedDB (some private windows) the game still runs, from a new save.
+                if (error) Module['printErr']('saved progress cannot be read in this browser: ' + error);
+                performance.mark('save read');  // for the page's load figures
+                removeRunDependency('save folder');
+            });
+        });
+        // The game's drawing context, made while the save is read and the wasm compiles, with the
+        // settings the game asks for (checked when it asks). Without WebGL 2 the game says so itself.
+        const made = { alpha: false, depth: true, stencil: false, antialias: params.get('multisampling') !== '0' };
+        const context = Module['canvas'].getContext('webgl2', made);
+        if (!context) return;
+        Module['preinitializedWebGLContext'] = context;
+        const createContext = GL.createContext;
+        GL.createContext = (canvas, asked) => {
+            if (Object.keys(made).some((name) => made[name] !== !!asked[name]))
+                abort('the page made the drawing context as ' + JSON.stringify(made) + ', the game asks for ' +
+                    JSON.stringify(asked));
+            return createContext(canvas, asked);
+        };
     });
     // Pushed, not set: the packed assets load from a preRun step of their own.
     (Module['preRun'] = Module['preRun'] || []).push(() => {
+        // Past here the runner would wait a timer's turn to show "Running..." before main when there
+        // is a status to show; main starts at once instead, and the status goes once main has set up.
+        delete Module['setStatus'];
+        (Module['postRun'] = Module['postRun'] || []).push(() => over || (status.textContent = ''));
         if (params.has('script')) {
             FS.mkdir('/input');
             FS.writeFile('/input/script.txt', params.get('script'));
