@@ -10,7 +10,6 @@ import subprocess
 import tempfile
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from webserver import Server  # noqa: E402,F401  (the app's folder, as the browser test and bench serve it)
@@ -148,45 +147,6 @@ class Browser:
             event = self._read_message()
             self._handle_event(event)
             self._events.append(event)
-
-    def settle(self, quiet_ms=5, samples=4, longest_s=15):
-        """Waits until the browser has finished starting: a new one keeps both of two cores busy for
-        about half a second after it answers (the address bar's pages are made beforehand, among
-        others), which would otherwise be counted in the first page's load. Quiet means under
-        `quiet_ms` of processor time in each of `samples` running 50 ms spells, over all its
-        processes; after `longest_s` it goes on regardless."""
-        used = self._processor_time()
-        quiet = 0
-        for _ in range(int(longest_s / 0.05)):
-            time.sleep(0.05)
-            now = self._processor_time()
-            quiet = quiet + 1 if now - used < quiet_ms else 0
-            used = now
-            if quiet == samples:
-                return
-
-    def _processor_time(self):
-        """Milliseconds of processor time the browser's processes, all of their threads, have used."""
-        children = {}
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-        processes = [self.process.pid]
-        for pid in processes:
-            processes += children.get(pid, [])
-        used = 0
-        for pid in processes:
-            try:
-                for thread in os.listdir("/proc/%d/task" % pid):
-                    with open("/proc/%d/task/%s/schedstat" % (pid, thread)) as f:
-                        used += int(f.read().split()[0])
-            except (OSError, ValueError):
-                pass  # gone meanwhile
-        return used / 1e6
 
     def open(self, url):
         """Loads a page and waits for its load event (the game's script has run by then)."""
