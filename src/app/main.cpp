@@ -63,10 +63,6 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
-    if (!game.Build(error) || (script && !script->Check(game.GetScene(), error))) {
-        std::cerr << error << '\n';
-        return 2;
-    }
 
     const bool capturing = !options.screenshotPath.empty();
     // Without a renderer the browser and a screenshot stop (false); a window falls back to headless.
@@ -101,12 +97,17 @@ int main(int argc, char** argv) {
             return 1;
     }
 
+    // After the renderer has asked for its shaders: the driver builds them while the scene is read.
+    if (!game.Build(error) || (script && !script->Check(game.GetScene(), error))) {
+        std::cerr << error << '\n';
+        return 2;
+    }
     InstallStopSignals();
     if (!game.Begin(error)) {
         std::cerr << error << '\n';
         return game.SaveInUse() ? kExitSaveInUse : 2;
     }
-    // The shaders were built by the driver while the save opened.
+    // The shaders were built by the driver while the scene was read and the save opened.
     if (renderer && !renderer->Ready(error) && !withoutRenderer())
         return 1;
     if (script && game.Recorder())

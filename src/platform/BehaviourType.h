@@ -5,7 +5,9 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +70,35 @@ struct EnumNames;
 
 struct BehaviourType;
 
+// A pointer to a data member, applied to the member's owner. The pointer is kept as its bytes
+// beside the one function that applies it, so a described field copies as plain data: held in a
+// std::function, each class and type of field brought a copy function of its own, and a browser
+// compiles every one it calls while the game starts.
+class MemberAccess {
+public:
+    MemberAccess() = default;
+    // `Base` is what the owner's address points to: the behaviour base of a class, or a struct itself.
+    template <class Base, class Owner, class M>
+    static MemberAccess Of(M Owner::*member) {
+        static_assert(sizeof member == sizeof(Bytes) && std::is_trivially_copyable_v<decltype(member)>);
+        MemberAccess access;
+        std::memcpy(access.bytes.data(), &member, sizeof member);
+        access.apply = [](void* owner, const Bytes& bytes) -> void* {
+            M Owner::*m;
+            std::memcpy(&m, bytes.data(), sizeof m);
+            return &(static_cast<Owner&>(*static_cast<Base*>(owner)).*m);
+        };
+        return access;
+    }
+
+    void* operator()(void* owner) const { return apply(owner, bytes); }
+
+private:
+    using Bytes = std::array<std::byte, sizeof(std::ptrdiff_t)>;
+    void* (*apply)(void* owner, const Bytes& bytes) = nullptr;
+    Bytes bytes{};
+};
+
 // Its special members are out of line: inlined into every described field they made most of the
 // binary's description code.
 struct FieldInfo {
@@ -85,27 +116,28 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     bool isArray = false;
     // The member from a pointer to its owner: the behaviour, or for a struct's members the struct.
-    std::function<void*(void* owner)> member;
+    MemberAccess member;
     std::vector<FieldInfo> members;  // Struct: the fields of one element
     bool required = false;           // the scene must set it
     // For arrays: the lengths the scene may give.
     size_t minLength = 0;
     size_t maxLength = SIZE_MAX;
+    // What the field's type needs, as plain functions (see MemberAccess).
     // For Enum fields: the value names in enum order, and how to store one.
     std::vector<std::string> enumNames;
-    std::function<void(void* member, int value)> setEnum;
+    void (*setEnum)(void* member, int value) = nullptr;
     // For Asset fields: stores the asset when it has the field's type, else false.
-    std::function<bool(void* member, const DataAsset& asset)> bindAsset;
+    bool (*bindAsset)(void* member, const DataAsset& asset) = nullptr;
     // For Behaviour fields: the type referred to, and how to find it on an object.
-    std::function<const BehaviourType&()> target;
-    std::function<Behaviour*(GameObject&)> find;
+    const BehaviourType& (*target)() = nullptr;
+    Behaviour* (*find)(GameObject& object) = nullptr;
     // For Behaviour fields: rebind a Ref<T> (or one element of a vector of them) to an object.
-    std::function<void(void* ref, GameObject* object)> bind;
-    std::function<ObjectRef(const void* ref)> objectOf;
+    void (*bind)(void* ref, GameObject* object) = nullptr;
+    ObjectRef (*objectOf)(const void* ref) = nullptr;
     // For arrays: the length, one element's address, and a resize (new elements default).
-    std::function<size_t(void* array)> length;
-    std::function<void*(void* array, size_t i)> element;
-    std::function<void(void* array, size_t n)> resize;
+    size_t (*length)(void* array) = nullptr;
+    void* (*element)(void* array, size_t i) = nullptr;
+    void (*resize)(void* array, size_t n) = nullptr;
 };
 
 struct Operation {
@@ -233,7 +265,7 @@ public:
     template <class M>
     StructBuilder& Field(std::string n, M S::*field) {
         FieldInfo& f = detail::AddField(members, std::move(n));
-        f.member = [field](void* owner) -> void* { return &(static_cast<S*>(owner)->*field); };
+        f.member = MemberAccess::Of<S>(field);
         detail::DescribeField<M>(f);
         return *this;
     }
@@ -268,9 +300,7 @@ public:
     template <class M>
     TypeBuilder& Field(std::string n, M T::*member) {
         FieldInfo& f = detail::AddField(type.fields, std::move(n));
-        f.member = [member](void* owner) -> void* {
-            return &(static_cast<T&>(*static_cast<Behaviour*>(owner)).*member);
-        };
+        f.member = MemberAccess::Of<Behaviour>(member);
         detail::DescribeField<M>(f);
         return *this;
     }
@@ -350,7 +380,7 @@ void DescribeElement(FieldInfo& f) {
     }
     if constexpr (IsRef<E>::value) {
         using U = typename IsRef<E>::Target;
-        f.target = [] { return std::cref(TypeOf<U>()); };
+        f.target = []() -> const BehaviourType& { return TypeOf<U>(); };
         f.find = [](GameObject& o) -> Behaviour* { return o.GetBehaviour<U>(); };
         f.bind = [](void* ref, GameObject* o) {
             *static_cast<Ref<U>*>(ref) = o ? Ref<U>(o->GetBehaviour<U>()) : Ref<U>();

@@ -39,9 +39,16 @@ void ShaderProgram::Start(bool es, const char* vertex, const char* fragment) {
 }
 
 bool ShaderProgram::Check(std::string& error) {
+    // A program links only when both shaders compiled, so one question answers for all three while
+    // they build; in a browser each is a round trip to the GPU's process.
+    GLint ok = 0;
+    gl->GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) {
+        DeleteShaders();
+        return true;
+    }
     for (const auto& [shader, kind] :
          {std::pair{vertexShader, "vertex"}, std::pair{fragmentShader, "fragment"}}) {
-        GLint ok = 0;
         gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
         if (!ok) {
             char log[2048] = {};
@@ -52,15 +59,10 @@ bool ShaderProgram::Check(std::string& error) {
         }
     }
     DeleteShaders();
-    GLint ok = 0;
-    gl->GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl->GetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        return false;
-    }
-    return true;
+    char log[2048] = {};
+    gl->GetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    return false;
 }
 
 }  // namespace mm

@@ -22,6 +22,7 @@
 #include "player/MainCharacterController.h"
 #include "render/Meshes.h"
 #include "render/Renderer.h"
+#include "render/ShaderProgram.h"
 #include "render/Window.h"
 #include "support/GameProcess.h"
 
@@ -155,6 +156,38 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsColourInTheMiddleAndTheSkyAtTheCorners)
 // Things drawn with fewer segments when seen small still fill the round outline they stand for: a
 // ball and a coin face-on, each about 19 pixels across their radius, cover all but a few hundredths of
 // the circle (the fewest segments that level could use would leave an eighth of it bare).
+// The link is asked first; only a failed one looks further, for the fault's own log.
+TEST_F(RenderTest, AShaderThatDoesNotBuildIsReportedByItsFaultFirstAndAGoodOneIsNot) {
+    const char* vertex =
+        "layout(location = 0) in vec3 aPosition;\nout vec3 vColor;\n"
+        "void main() { vColor = aPosition; gl_Position = vec4(aPosition, 1.0); }\n";
+    const char* fragment =
+        "in vec3 vColor;\nout vec4 outColor;\nvoid main() { outColor = vec4(vColor, 1.0); }\n";
+    const struct {
+        const char* what;
+        const char* vertex;
+        const char* fragment;
+        const char* says;  // the start of the error; empty when it builds
+    } cases[] = {
+        {"good", vertex, fragment, ""},
+        {"vertex fault", "void main() { gl_Position = vec4(oops); }\n", "void main() { oops; }\n",
+         "vertex shader: "},
+        {"fragment fault", vertex, "out vec4 outColor;\nvoid main() { outColor = oops; }\n",
+         "fragment shader: "},
+        {"unmatched input", vertex,
+         "in vec2 vMissing;\nout vec4 outColor;\nvoid main() { outColor = vec4(vMissing, 0.0, 1.0); }\n",
+         "shader link: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShaderProgram program(window->Gl());
+        program.Start(window->IsEs(), c.vertex, c.fragment);
+        std::string error;
+        EXPECT_EQ(program.Check(error), *c.says == 0);
+        EXPECT_EQ(error.substr(0, std::string_view(c.says).size()), c.says) << error;
+    }
+}
+
 TEST_F(RenderTest, SmallRoundThingsStayRound) {
     const Color white{1, 1, 1, 1};
     const float radius = 0.7f, distance = 10;
