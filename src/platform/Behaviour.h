@@ -82,7 +82,7 @@ const BehaviourType& TypeOf() {
         TypeBuilder<T> builder(t);
         if constexpr (detail::Describable<T>)
             T::Describe(builder);
-        t.create = [] { return std::make_unique<T>(); };
+        t.create = []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
         t.hasFrameStep = !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>;
         return t;
     }();

@@ -171,7 +171,7 @@ struct SingleInstance {
 
 struct BehaviourType {
     std::string name;
-    std::function<std::unique_ptr<Behaviour>()> create;
+    std::unique_ptr<Behaviour> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
     std::vector<std::string> callsLater;  // the operations its code calls on itself by name
