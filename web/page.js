@@ -121,6 +121,9 @@
         // The game's drawing context, made while the save is read and the wasm compiles, with the
         // settings the game asks for (checked when it asks). Without WebGL 2 the game says so itself.
         const made = { alpha: false, depth: true, stencil: false, antialias: params.get('multisampling') !== '0' };
+        // At the size SDL first gives the canvas (to see whether the page sizes it), so that resize
+        // changes nothing and the buffers are remade once, at the size the game draws at.
+        Module['canvas'].width = Module['canvas'].height = 1;
         const context = Module['canvas'].getContext('webgl2', made);
         if (!context) return;
         Module['preinitializedWebGLContext'] = context;
